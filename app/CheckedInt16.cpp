@@ -1,0 +1,28 @@
+#include "app/CheckedInt16.h"
+
+#include "app/RuntimeError.h"
+
+#include <cmath>
+#include <limits>
+
+namespace dekamira {
+
+Int16 toInt16(long long value)
+{
+    if (value < std::numeric_limits<Int16>::min() || value > std::numeric_limits<Int16>::max())
+        throw RuntimeError::overflow();
+    return static_cast<Int16>(value);
+}
+
+Int16 roundToInt16(double value)
+{
+    if (!std::isfinite(value))
+        throw RuntimeError::overflow();
+    // rint follows the current rounding mode, which is round-half-to-even.
+    const double rounded = std::rint(value);
+    if (rounded < std::numeric_limits<Int16>::min() || rounded > std::numeric_limits<Int16>::max())
+        throw RuntimeError::overflow();
+    return static_cast<Int16>(rounded);
+}
+
+} // namespace dekamira

@@ -1,0 +1,72 @@
+#include "app/FaceButton.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <qdrawutil.h>
+
+namespace dekamira {
+
+namespace {
+constexpr int kPictureSize = 32;
+constexpr int kBevel = 2;
+} // namespace
+
+FaceButton::FaceButton(QWidget *parent) : QAbstractButton(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void FaceButton::setBackColor(const QColor &color)
+{
+    if (color == m_backColor)
+        return;
+    m_backColor = color;
+    update();
+}
+
+void FaceButton::setPictures(const QIcon &picture, const QIcon &downPicture,
+                             const QIcon &disabledPicture)
+{
+    m_picture = picture;
+    m_downPicture = downPicture;
+    m_disabledPicture = disabledPicture;
+    update();
+}
+
+QSize FaceButton::sizeHint() const
+{
+    return size();
+}
+
+const QIcon &FaceButton::currentPicture() const
+{
+    if (!isEnabled() && !m_disabledPicture.isNull())
+        return m_disabledPicture;
+    if (isDown() && !m_downPicture.isNull())
+        return m_downPicture;
+    return m_picture;
+}
+
+void FaceButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QColor face = m_backColor.isValid() ? m_backColor : palette().color(QPalette::Button);
+    painter.fillRect(rect(), face);
+    qDrawWinButton(&painter, rect(), palette(), isDown(), nullptr);
+
+    QRect content = rect().adjusted(kBevel, kBevel, -kBevel, -kBevel);
+    if (isDown())
+        content.translate(1, 1);
+    const QIcon &picture = currentPicture();
+    if (!picture.isNull()) {
+        const QRect place(content.center().x() - kPictureSize / 2, content.top(), kPictureSize,
+                          qMin(kPictureSize, content.height()));
+        picture.paint(&painter, place, Qt::AlignCenter);
+        content.setTop(place.bottom() + 1);
+    }
+    const int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
+    style()->drawItemText(&painter, content, flags, palette(), isEnabled(), text(),
+                          QPalette::ButtonText);
+}
+
+} // namespace dekamira

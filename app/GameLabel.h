@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QLabel>
+
+namespace dekamira {
+
+// A label of the window: transparent (the background shows through around
+// its text) or opaque, and optionally sizing itself to its caption, growing
+// from its top-left corner. It takes its own clicks, so a click on a label
+// is never a click on the window's background.
+class GameLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit GameLabel(QWidget *parent = nullptr);
+
+    void setCaption(const QString &caption);
+    QString caption() const { return text(); }
+
+    void setOpaque(bool opaque, const QColor &backColor);
+    void setForeColor(const QColor &color);
+    void setAutoSize(bool autoSize) { m_autoSize = autoSize; }
+    bool autoSize() const { return m_autoSize; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    bool m_autoSize = false;
+};
+
+} // namespace dekamira

@@ -1,0 +1,199 @@
+#include "app/Tavola.h"
+
+#include "app/Dialogs.h"
+#include "app/FaceButton.h"
+#include "app/GameLabel.h"
+#include "app/Layout.h"
+#include "app/Pictures.h"
+#include "app/ProgramExit.h"
+#include "app/RuntimeError.h"
+#include "app/Surface.h"
+
+#include <QCloseEvent>
+#include <QTimer>
+
+#include <exception>
+#include <new>
+
+namespace dekamira {
+
+namespace {
+const QString kTitle = QStringLiteral("Dekamira");
+} // namespace
+
+Tavola::Tavola(const Services &services, QWidget *parent)
+    : QMainWindow(parent), m_services(services)
+{
+    setObjectName(QStringLiteral("Tavola"));
+    setWindowTitle(kTitle);
+    setWindowIcon(pictures::windowIcon());
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    buildMenus();
+}
+
+Tavola::~Tavola() = default;
+
+void Tavola::start()
+{
+    raiseEvent(&Tavola::Form_Initialize);
+    if (m_ended)
+        return;
+    show();
+    raiseEvent(&Tavola::Form_Activate);
+}
+
+void Tavola::raiseEvent(Handler handler)
+{
+    if (m_ended)
+        return;
+    try {
+        try {
+            (this->*handler)();
+        } catch (const RuntimeError &error) {
+            reportRuntimeError(error);
+        } catch (const std::bad_alloc &) {
+            reportRuntimeError(RuntimeError(7, QStringLiteral("Memoria esaurita")));
+        } catch (const std::exception &error) {
+            reportRuntimeError(RuntimeError(51, QString::fromLocal8Bit(error.what())));
+        }
+    } catch (const ProgramEnded &) {
+        // The program has ended; the handler that ended it stops here.
+    }
+}
+
+void Tavola::reportRuntimeError(const RuntimeError &error)
+{
+    m_services.dialogs.message(error.message(), kTitle, Dialogs::Icon::Critical);
+    EndProgram(1);
+}
+
+void Tavola::EndProgram(int status)
+{
+    m_ended = true;
+    if (ui.Timer1)
+        ui.Timer1->stop();
+    if (ui.Timer2)
+        ui.Timer2->stop();
+    m_services.exit.endProgram(status);
+    throw ProgramEnded{};
+}
+
+QString Tavola::InputBox(const QString &prompt)
+{
+    const QString answer = m_services.dialogs.askText(prompt, kTitle);
+    if (m_ended)
+        throw ProgramEnded{};
+    return answer;
+}
+
+void Tavola::MsgBox(const QString &text)
+{
+    m_services.dialogs.message(text, kTitle, Dialogs::Icon::None);
+    if (m_ended)
+        throw ProgramEnded{};
+}
+
+void Tavola::warn(const QString &text)
+{
+    m_services.dialogs.message(text, kTitle, Dialogs::Icon::Warning);
+    if (m_ended)
+        throw ProgramEnded{};
+}
+
+bool Tavola::askYesNo(const QString &text, const QString &title)
+{
+    const bool yes = m_services.dialogs.askYesNo(text, title);
+    if (m_ended)
+        throw ProgramEnded{};
+    return yes;
+}
+
+void Tavola::load()
+{
+    auto *surface = new Surface(this);
+    surface->setObjectName(QStringLiteral("clientArea"));
+    surface->setFixedSize(kClientWidthTwips / kTwipsPerPixel, kClientHeightTwips / kTwipsPerPixel);
+    surface->setCursor(pictures::crosshairCursor());
+    buildControls(*surface);
+    setCentralWidget(surface);
+    ui.surface = surface;
+    wireControls();
+    Form_Load();
+}
+
+void Tavola::unload()
+{
+    hide();
+    ui.Timer1->stop();
+    ui.Timer2->stop();
+    // takeCentralWidget(): the old controls must be gone at once, not later.
+    delete takeCentralWidget();
+    ui = Controls{};
+}
+
+void Tavola::wireControls()
+{
+    Surface &area = *ui.surface;
+    const auto find = [&area](auto &pointer, const char *name) {
+        pointer = area.findChild<std::remove_reference_t<decltype(*pointer)> *>(
+            QString::fromLatin1(name));
+        Q_ASSERT(pointer);
+    };
+    find(ui.paricmd, "paricmd");
+    find(ui.paricmd1, "paricmd1");
+    find(ui.paricmd2, "paricmd2");
+    find(ui.disparicmd, "disparicmd");
+    find(ui.disparicmd1, "disparicmd1");
+    find(ui.disparicmd2, "disparicmd2");
+    find(ui.cmdExit, "cmdExit");
+    find(ui.cmdNext, "cmdNext");
+    find(ui.Punteggio, "Punteggio");
+    find(ui.lblMessage, "lblMessage");
+    find(ui.lblNum1, "lblNum1");
+    find(ui.lblNum2, "lblNum2");
+    find(ui.lblnome1, "lblnome1");
+    find(ui.lblnome, "lblnome");
+    find(ui.lblpunti, "lblpunti");
+    find(ui.lblconto, "lblconto");
+    find(ui.Timer1, "Timer1");
+    find(ui.Timer2, "Timer2");
+
+    const auto wire = [this](auto *sender, auto signal, Handler handler) {
+        connect(sender, signal, this, [this, handler] { raiseEvent(handler); });
+    };
+    wire(&area, &Surface::clicked, &Tavola::Form_Click);
+    wire(ui.paricmd, &QAbstractButton::clicked, &Tavola::paricmd_Click);
+    wire(ui.paricmd1, &QAbstractButton::clicked, &Tavola::paricmd1_Click);
+    wire(ui.paricmd2, &QAbstractButton::clicked, &Tavola::paricmd2_Click);
+    wire(ui.disparicmd, &QAbstractButton::clicked, &Tavola::disparicmd_Click);
+    wire(ui.disparicmd1, &QAbstractButton::clicked, &Tavola::disparicmd1_Click);
+    wire(ui.disparicmd2, &QAbstractButton::clicked, &Tavola::disparicmd2_Click);
+    wire(ui.cmdExit, &QAbstractButton::clicked, &Tavola::cmdExit_Click);
+    wire(ui.cmdNext, &QAbstractButton::clicked, &Tavola::cmdNext_Click);
+    wire(ui.Timer1, &QTimer::timeout, &Tavola::Timer1_Timer);
+    wire(ui.Timer2, &QTimer::timeout, &Tavola::Timer2_Timer);
+}
+
+void Tavola::closeEvent(QCloseEvent *event)
+{
+    // Closing the window by its frame ends the program at once: no end of
+    // game, nothing saved.
+    event->accept();
+    m_ended = true;
+    m_services.exit.endProgram(0);
+}
+
+void Tavola::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        raiseEvent(&Tavola::Form_Resize);
+}
+
+void Tavola::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    raiseEvent(&Tavola::Form_Resize);
+}
+
+} // namespace dekamira

@@ -1,0 +1,12 @@
+#include "app/TimeOfDay.h"
+
+#include <QTime>
+
+namespace dekamira {
+
+double SystemTimeOfDay::secondsSinceMidnight() const
+{
+    return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+}
+
+} // namespace dekamira

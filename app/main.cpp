@@ -1,0 +1,32 @@
+#include "app/Application.h"
+#include "app/ProgramExit.h"
+#include "app/QtDialogs.h"
+#include "app/RandomSource.h"
+#include "app/Services.h"
+#include "app/Tavola.h"
+#include "app/TimeOfDay.h"
+#include "records/RecordFolder.h"
+#include "sound/ProgramFolder.h"
+#include "sound/QtSoundPlayer.h"
+
+#include <QApplication>
+#include <QRandomGenerator>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    dekamira::setUpApplication(app);
+
+    dekamira::SystemTimeOfDay timeOfDay;
+    dekamira::MixingRandomSource random(timeOfDay, QRandomGenerator::system()->generate64());
+    dekamira::QtDialogs dialogs;
+    dekamira::QtSoundPlayer sound;
+    dekamira::StandardRecordFolder recordFolder;
+    dekamira::ImmediateExit exit;
+    const dekamira::Services services{dialogs,      sound, random,
+                                      recordFolder, exit,  dekamira::findProgramFolder()};
+
+    dekamira::Tavola tavola(services);
+    tavola.start();
+    return QApplication::exec();
+}

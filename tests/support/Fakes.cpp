@@ -1,0 +1,106 @@
+#include "tests/support/Fakes.h"
+
+#include "app/FaceButton.h"
+#include "app/GameLabel.h"
+
+#include <QFile>
+#include <QLineEdit>
+
+namespace dekamira::test {
+
+void FakeDialogs::open(const Box &box)
+{
+    boxes.append(box);
+    if (whileOpen)
+        whileOpen(box);
+}
+
+QString FakeDialogs::askText(const QString &prompt, const QString &title)
+{
+    open({Kind::Input, title, prompt, Icon::None});
+    return names.isEmpty() ? QString() : names.takeFirst();
+}
+
+void FakeDialogs::message(const QString &text, const QString &title, Icon icon)
+{
+    open({Kind::Message, title, text, icon});
+}
+
+bool FakeDialogs::askYesNo(const QString &text, const QString &title)
+{
+    open({Kind::Question, title, text, Icon::None});
+    return !answers.isEmpty() && answers.takeFirst();
+}
+
+QStringList FakeDialogs::texts() const
+{
+    QStringList result;
+    for (const Box &box : boxes)
+        result.append(box.text);
+    return result;
+}
+
+ScriptedRandom::ScriptedRandom() : m_fallback(m_clock, 12345) {}
+
+void ScriptedRandom::ReseedFromClock()
+{
+    calls.append(QStringLiteral("clock"));
+    m_fallback.ReseedFromClock();
+}
+
+void ScriptedRandom::ReseedWith(Int16 value)
+{
+    calls.append(QStringLiteral("seed %1").arg(value));
+    m_fallback.ReseedWith(value);
+}
+
+float ScriptedRandom::NextRandom()
+{
+    calls.append(QStringLiteral("next"));
+    if (!script.isEmpty())
+        return script.takeFirst();
+    return m_fallback.NextRandom();
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+}
+
+Game::Game()
+    : window(std::make_unique<Tavola>(
+          Services{dialogs, sound, random, folder, exit, QStringLiteral("/giochi/dekamira")}))
+{
+}
+
+Game::~Game() = default;
+
+void Game::start(const QString &name)
+{
+    dialogs.names.append(name);
+    window->start();
+}
+
+QString Game::caption(const char *name) const
+{
+    QObject *object = window->findChild<QObject *>(QString::fromLatin1(name));
+    if (auto *label = qobject_cast<GameLabel *>(object))
+        return label->caption();
+    if (auto *button = qobject_cast<QAbstractButton *>(object))
+        return button->text();
+    if (auto *box = qobject_cast<QLineEdit *>(object))
+        return box->text();
+    return {};
+}
+
+} // namespace dekamira::test

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "app/Dialogs.h"
+#include "app/ProgramExit.h"
+#include "app/RandomSource.h"
+#include "app/Services.h"
+#include "app/Tavola.h"
+#include "app/TimeOfDay.h"
+#include "records/RecordFolder.h"
+#include "sound/SoundPlayer.h"
+
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace dekamira::test {
+
+// Boxes answered from a script, each one remembered in the order shown.
+class FakeDialogs final : public Dialogs {
+public:
+    enum class Kind { Input, Message, Question };
+    struct Box {
+        Kind kind;
+        QString title;
+        QString text;
+        Icon icon;
+    };
+
+    QString askText(const QString &prompt, const QString &title) override;
+    void message(const QString &text, const QString &title, Icon icon) override;
+    bool askYesNo(const QString &text, const QString &title) override;
+
+    QList<Box> boxes;
+    // Answers to the name prompts, in order; when they run out the player
+    // presses Cancel.
+    QStringList names;
+    // Answers to the questions, in order; when they run out the player
+    // presses Enter, which is No.
+    QList<bool> answers;
+    // Runs while a box is open, as if events came in meanwhile.
+    std::function<void(const Box &)> whileOpen;
+
+    QStringList texts() const;
+
+private:
+    void open(const Box &box);
+};
+
+class FakeSound final : public SoundPlayer {
+public:
+    void play(const QString &path) override { played.append(path); }
+    QStringList played;
+};
+
+class FixedTimeOfDay final : public TimeOfDay {
+public:
+    double secondsSinceMidnight() const override { return seconds; }
+    double seconds = 36000.25;
+};
+
+// Returns the scripted values first, then those of a real generator with a
+// fixed clock, and notes every call.
+class ScriptedRandom final : public RandomSource {
+public:
+    ScriptedRandom();
+    void ReseedFromClock() override;
+    void ReseedWith(Int16 value) override;
+    float NextRandom() override;
+
+    QList<float> script;
+    // "clock", "seed N" and "next" in the order of the calls.
+    QStringList calls;
+
+private:
+    FixedTimeOfDay m_clock;
+    MixingRandomSource m_fallback;
+};
+
+class FakeExit final : public ProgramExit {
+public:
+    void endProgram(int status) override { this->status = status; }
+    std::optional<int> status;
+};
+
+class TempRecordFolder final : public RecordFolder {
+public:
+    QString location() const override { return m_root.path() + QStringLiteral("/dekamira"); }
+    QString scoreFile() const { return location() + QStringLiteral("/vuvezeved.txt"); }
+    QString holderFile() const { return location() + QStringLiteral("/pemrusta.txt"); }
+    QString root() const { return m_root.path(); }
+
+private:
+    QTemporaryDir m_root;
+};
+
+QByteArray readBytes(const QString &path);
+void writeBytes(const QString &path, const QByteArray &bytes);
+
+// The real window with fakes all round.
+struct Game {
+    Game();
+    ~Game();
+    // Runs start-up with the given name typed at the prompt.
+    void start(const QString &name = QStringLiteral("Anna"));
+
+    template <typename T> T *control(const char *name) const
+    {
+        return window->findChild<T *>(QString::fromLatin1(name));
+    }
+    QString caption(const char *name) const;
+
+    FakeDialogs dialogs;
+    FakeSound sound;
+    ScriptedRandom random;
+    TempRecordFolder folder;
+    FakeExit exit;
+    std::unique_ptr<Tavola> window;
+};
+
+} // namespace dekamira::test
