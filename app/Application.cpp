@@ -46,6 +46,7 @@ void setUpApplication(QApplication &app)
     QApplication::setApplicationName(QStringLiteral("dekamira"));
     QApplication::setApplicationDisplayName(QStringLiteral("Dekamira"));
     QApplication::setApplicationVersion(QStringLiteral(DEKAMIRA_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral(DEKAMIRA_APP_ID));
     // Ending the game is the game's own affair, never a side effect of a box
     // closing while the window is hidden for a new game.
     QApplication::setQuitOnLastWindowClosed(false);
