@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace dekamira {
+
+// The folder that holds the game's suoni/ folder, without a trailing
+// separator: beside the executable in the build tree, <prefix>/share/dekamira
+// once installed. When neither has suoni/, the executable's folder, where the
+// sounds are then simply missing.
+QString findProgramFolder(const QString &executableDir);
+
+// The same, for the running executable.
+QString findProgramFolder();
+
+} // namespace dekamira
