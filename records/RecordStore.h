@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+
+namespace dekamira {
+class RecordFolder;
+}
+
+namespace dekamira::records {
+
+// The file names stay those of the first releases, so records carry over.
+// Each path is the record folder (which ends with a separator) followed by
+// one of these, hence the doubled separator; the file system reads it as one.
+inline const QString kScoreFile = QStringLiteral("/vuvezeved.txt");
+inline const QString kHolderFile = QStringLiteral("/pemrusta.txt");
+// While a save is under way the folder also holds the lock that keeps two
+// games from using the record at once, each record file's new contents (its
+// path followed by kPendingSuffix) and the journal saying that both new
+// contents are complete. These names follow the folder's separator directly.
+inline const QString kLockFile = QStringLiteral("dekamira.lock");
+inline const QString kJournalFile = QStringLiteral("dekamira.journal");
+inline const QString kPendingSuffix = QStringLiteral(".new");
+
+// A record file or folder that cannot be used, with an Italian message for
+// the player that names the file and the reason.
+class RecordError {
+public:
+    RecordError(QString path, QString reason);
+    QString path() const { return m_path; }
+    QString reason() const { return m_reason; }
+    QString message() const;
+
+private:
+    QString m_path;
+    QString m_reason;
+};
+
+// The record folder with a trailing separator. It is created when missing;
+// a folder that cannot be created is reported by EnsureRecordFiles.
+QString GetSystemDir(const RecordFolder &folder);
+
+// Creates each missing record file empty and leaves existing ones untouched.
+// Checks both before creating either, so a failure changes nothing. First it
+// completes a save that a game left half done (killed, say), so the record
+// read next is whole. Throws RecordError.
+void EnsureRecordFiles(const QString &windowsDir);
+
+// The whole text of a record file, line ends included. A directory, an
+// unreadable file or one larger than kMaxRecordFileSize is no record file.
+// Throws RecordError.
+QString Leggifiletxt(const QString &nomefile);
+inline constexpr qint64 kMaxRecordFileSize = 64 * 1024;
+
+enum class SaveOutcome { Saved, NotBeaten };
+
+// Stores scoreText and name, each followed by CR LF, as the new record, if
+// scoreText's value beats the record stored now: under a lock in the record
+// folder the stored score is read again, so a game never overwrites a better
+// record another game saved meanwhile. Both files change together: the pair
+// on disk is always the old record or the new one. Throws RecordError.
+SaveOutcome SaveRecord(const QString &windowsDir, const QString &scoreText, const QString &name);
+
+} // namespace dekamira::records
