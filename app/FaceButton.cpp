@@ -1,5 +1,6 @@
 #include "app/FaceButton.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStyle>
 #include <qdrawutil.h>
@@ -45,6 +46,25 @@ const QIcon &FaceButton::currentPicture() const
     if (isDown() && !m_downPicture.isNull())
         return m_downPicture;
     return m_picture;
+}
+
+bool FaceButton::event(QEvent *event)
+{
+    // A disabled button takes no clicks: they go on to the window beneath,
+    // where a click on the disabled start button is a laser shot. Qt's
+    // buttons would swallow them instead.
+    if (!isEnabled()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+            return QWidget::event(event);
+        default:
+            break;
+        }
+    }
+    return QAbstractButton::event(event);
 }
 
 void FaceButton::paintEvent(QPaintEvent *)
