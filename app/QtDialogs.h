@@ -2,9 +2,6 @@
 
 #include "app/Dialogs.h"
 
-#include <QPointer>
-#include <QWidget>
-
 namespace dekamira {
 
 // The game's boxes as Qt's standard dialogs, application-modal.

@@ -51,7 +51,11 @@ void Tavola::showRecord()
         // learns why, the record shows empty and the files stay as they are.
         ui.lblpunti->setCaption(QString());
         ui.lblnome->setCaption(QString());
+        // The countdown belongs to the game, which starts once the window is
+        // shown: it must not run down while the player reads the warning.
+        ui.Timer1->stop();
         warn(error.message());
+        ui.Timer1->start();
     }
 }
 

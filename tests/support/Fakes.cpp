@@ -3,6 +3,8 @@
 #include "app/FaceButton.h"
 #include "app/GameLabel.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 
@@ -77,6 +79,20 @@ void writeBytes(const QString &path, const QByteArray &bytes)
         file.write(bytes);
 }
 
+QMap<QString, QByteArray> snapshotTree(const QString &root)
+{
+    QMap<QString, QByteArray> tree;
+    const QDir base(root);
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        tree.insert(base.relativeFilePath(path),
+                    it.fileInfo().isDir() ? QByteArray("<folder>") : readBytes(path));
+    }
+    return tree;
+}
+
 Game::Game()
     : window(std::make_unique<Tavola>(
           Services{dialogs, sound, random, folder, exit, QStringLiteral("/giochi/dekamira")}))
@@ -89,6 +105,12 @@ void Game::start(const QString &name)
 {
     dialogs.names.append(name);
     window->start();
+}
+
+void Game::useRecordFolder(RecordFolder &recordFolder)
+{
+    window = std::make_unique<Tavola>(
+        Services{dialogs, sound, random, recordFolder, exit, QStringLiteral("/giochi/dekamira")});
 }
 
 QString Game::caption(const char *name) const

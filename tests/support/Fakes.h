@@ -10,12 +10,14 @@
 #include "sound/SoundPlayer.h"
 
 #include <QList>
+#include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace dekamira::test {
 
@@ -100,6 +102,21 @@ private:
 QByteArray readBytes(const QString &path);
 void writeBytes(const QString &path, const QByteArray &bytes);
 
+// A record folder at a path the test chooses: one that cannot be used, or
+// one shared by two games.
+class PathRecordFolder final : public RecordFolder {
+public:
+    explicit PathRecordFolder(QString path) : m_path(std::move(path)) {}
+    QString location() const override { return m_path; }
+
+private:
+    QString m_path;
+};
+
+// Everything under root: folders as "<folder>", files with their bytes. Two
+// snapshots are equal only when nothing on disk changed in between.
+QMap<QString, QByteArray> snapshotTree(const QString &root);
+
 // The real window with fakes all round.
 struct Game {
     Game();
@@ -112,6 +129,9 @@ struct Game {
         return window->findChild<T *>(QString::fromLatin1(name));
     }
     QString caption(const char *name) const;
+    // A new window, not yet started, keeping its record in folder, which
+    // must outlive the game.
+    void useRecordFolder(RecordFolder &folder);
 
     FakeDialogs dialogs;
     FakeSound sound;
