@@ -85,18 +85,18 @@ constexpr std::array<ControlSpec, 34> kDesign{{
 }};
 // clang-format on
 
-QRect pixelGeometry(const ControlSpec &spec)
+QRect pixelGeometry(const ControlSpec &row)
 {
-    return {spec.left / kTwipsPerPixel, spec.top / kTwipsPerPixel, spec.width / kTwipsPerPixel,
-            spec.height / kTwipsPerPixel};
+    return {row.left / kTwipsPerPixel, row.top / kTwipsPerPixel, row.width / kTwipsPerPixel,
+            row.height / kTwipsPerPixel};
 }
 
-QFont fontOf(const FontSpec &spec)
+QFont fontOf(const FontSpec &row)
 {
-    QFont font(QString::fromLatin1(spec.family));
-    font.setPointSizeF(spec.points);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
+    QFont font(QString::fromLatin1(row.family));
+    font.setPointSizeF(row.points);
+    font.setBold(row.bold);
+    font.setItalic(row.italic);
     return font;
 }
 
@@ -113,48 +113,48 @@ QCursor cursorOf(Pointer pointer)
     return {};
 }
 
-QWidget *makeButton(const ControlSpec &spec, Surface &surface)
+QWidget *makeButton(const ControlSpec &row, Surface &surface)
 {
-    if (spec.kind == ControlKind::PlainButton)
-        return new QPushButton(QString::fromUtf8(spec.caption), &surface);
+    if (row.kind == ControlKind::PlainButton)
+        return new QPushButton(QString::fromUtf8(row.caption), &surface);
     auto *button = new FaceButton(&surface);
-    button->setText(QString::fromUtf8(spec.caption));
-    button->setBackColor(bgrColor(spec.backColor));
-    if (spec.picture == Picture::Faces)
+    button->setText(QString::fromUtf8(row.caption));
+    button->setBackColor(bgrColor(row.backColor));
+    if (row.picture == Picture::Faces)
         button->setPictures(pictures::face(pictures::Face::Smile),
                             pictures::face(pictures::Face::Straight),
                             pictures::face(pictures::Face::Laugh));
-    else if (spec.picture == Picture::NoEntry)
+    else if (row.picture == Picture::NoEntry)
         button->setPictures(pictures::noEntry(), {}, {});
     return button;
 }
 
-QWidget *makeLabel(const ControlSpec &spec, Surface &surface)
+QWidget *makeLabel(const ControlSpec &row, Surface &surface)
 {
     auto *label = new GameLabel(&surface);
-    label->setFrameStyle(spec.framed ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
-    label->setAlignment((spec.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
-    label->setOpaque(spec.opaque, bgrColor(spec.backColor));
-    label->setForeColor(bgrColor(spec.foreColor));
-    label->setAutoSize(spec.autoSize);
+    label->setFrameStyle(row.framed ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
+    label->setAlignment((row.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+    label->setOpaque(row.opaque, bgrColor(row.backColor));
+    label->setForeColor(bgrColor(row.foreColor));
+    label->setAutoSize(row.autoSize);
     return label;
 }
 
-QWidget *makeTextBox(const ControlSpec &spec, Surface &surface)
+QWidget *makeTextBox(const ControlSpec &row, Surface &surface)
 {
-    auto *box = new QLineEdit(QString::fromUtf8(spec.caption), &surface);
+    auto *box = new QLineEdit(QString::fromUtf8(row.caption), &surface);
     QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, bgrColor(spec.backColor));
+    palette.setColor(QPalette::Base, bgrColor(row.backColor));
     box->setPalette(palette);
     return box;
 }
 
-void makeTimer(const ControlSpec &spec, Surface &surface)
+void makeTimer(const ControlSpec &row, Surface &surface)
 {
     auto *timer = new QTimer(&surface);
-    timer->setObjectName(QString::fromLatin1(spec.name));
-    timer->setInterval(spec.interval);
-    if (spec.enabled)
+    timer->setObjectName(QString::fromLatin1(row.name));
+    timer->setInterval(row.interval);
+    if (row.enabled)
         timer->start();
 }
 
@@ -168,36 +168,36 @@ const std::array<ControlSpec, 34> &designControls()
 void buildControls(Surface &surface)
 {
     std::vector<std::pair<int, QWidget *>> tabStops;
-    for (const ControlSpec &spec : kDesign) {
-        if (spec.kind == ControlKind::Timer) {
-            makeTimer(spec, surface);
+    for (const ControlSpec &row : kDesign) {
+        if (row.kind == ControlKind::Timer) {
+            makeTimer(row, surface);
             continue;
         }
         QWidget *control = nullptr;
-        switch (spec.kind) {
+        switch (row.kind) {
         case ControlKind::Label:
-            control = makeLabel(spec, surface);
+            control = makeLabel(row, surface);
             break;
         case ControlKind::TextBox:
-            control = makeTextBox(spec, surface);
+            control = makeTextBox(row, surface);
             break;
         default:
-            control = makeButton(spec, surface);
+            control = makeButton(row, surface);
             break;
         }
-        control->setObjectName(QString::fromLatin1(spec.name));
-        control->setProperty("TabIndex", spec.tabIndex);
-        control->setFont(fontOf(spec.font));
-        control->setGeometry(pixelGeometry(spec));
-        control->setToolTip(QString::fromUtf8(spec.toolTip));
-        control->setEnabled(spec.enabled);
-        if (spec.pointer != Pointer::Default)
-            control->setCursor(cursorOf(spec.pointer));
+        control->setObjectName(QString::fromLatin1(row.name));
+        control->setProperty("TabIndex", row.tabIndex);
+        control->setFont(fontOf(row.font));
+        control->setGeometry(pixelGeometry(row));
+        control->setToolTip(QString::fromUtf8(row.toolTip));
+        control->setEnabled(row.enabled);
+        if (row.pointer != Pointer::Default)
+            control->setCursor(cursorOf(row.pointer));
         if (auto *label = qobject_cast<GameLabel *>(control))
-            label->setCaption(QString::fromUtf8(spec.caption));
-        control->setVisible(spec.visible);
+            label->setCaption(QString::fromUtf8(row.caption));
+        control->setVisible(row.visible);
         if (control->focusPolicy() != Qt::NoFocus)
-            tabStops.emplace_back(spec.tabIndex, control);
+            tabStops.emplace_back(row.tabIndex, control);
     }
     std::sort(tabStops.begin(), tabStops.end(),
               [](const auto &a, const auto &b) { return a.first < b.first; });

@@ -47,9 +47,9 @@ void chooseNewGame(Game &game)
 
 QPoint designPosition(const char *name)
 {
-    for (const ControlSpec &spec : designControls())
-        if (std::strcmp(spec.name, name) == 0)
-            return {spec.left / kTwipsPerPixel, spec.top / kTwipsPerPixel};
+    for (const ControlSpec &row : designControls())
+        if (std::strcmp(row.name, name) == 0)
+            return {row.left / kTwipsPerPixel, row.top / kTwipsPerPixel};
     return {};
 }
 
