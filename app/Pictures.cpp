@@ -37,8 +37,12 @@ qreal screenRatio()
 
 QCursor cursor(const QString &resource, int hotX, int hotY)
 {
-    // The hot spot is given in the pointer's own 32 x 32 design pixels.
-    return QCursor(render(resource, 32, screenRatio()), hotX, hotY);
+    // The hot spot is given in the pointer's own 32 x 32 design pixels. Qt's
+    // X11 platform hands it to the X server as it is, in the picture's device
+    // pixels, so on a scaled screen it must be scaled with the picture.
+    const qreal ratio = screenRatio();
+    const qreal hotScale = QGuiApplication::platformName() == QLatin1String("xcb") ? ratio : 1.0;
+    return QCursor(render(resource, 32, ratio), qRound(hotX * hotScale), qRound(hotY * hotScale));
 }
 
 } // namespace

@@ -3,10 +3,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 namespace dekamira {
 
 namespace {
+
+// Off unless asked for (QT_LOGGING_RULES="dekamira.sound.debug=true"): says
+// which folder an installed or unpacked game took its sounds from.
+Q_LOGGING_CATEGORY(lcSound, "dekamira.sound", QtInfoMsg)
 
 bool holdsSounds(const QString &folder)
 {
@@ -28,7 +33,9 @@ QString findProgramFolder(const QString &executableDir)
 
 QString findProgramFolder()
 {
-    return findProgramFolder(QCoreApplication::applicationDirPath());
+    const QString folder = findProgramFolder(QCoreApplication::applicationDirPath());
+    qCDebug(lcSound).noquote() << "program folder" << folder;
+    return folder;
 }
 
 } // namespace dekamira

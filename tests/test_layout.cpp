@@ -338,19 +338,53 @@ void TestLayout::creationOrder()
     for (const Design &design : kDesign)
         designed.append(QString::fromLatin1(design.name));
 
-    Game game;
+    // A control gets its name just after it is created, so the names are
+    // read once all are built, in the order the children were added.
+    Surface surface;
+    QList<QObject *> added;
+    struct AddedLog : QObject {
+        QList<QObject *> *added;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::ChildAdded)
+                added->append(static_cast<QChildEvent *>(event)->child());
+            return false;
+        }
+    } log;
+    log.added = &added;
+    surface.installEventFilter(&log);
+    dekamira::buildControls(surface);
     QStringList created;
-    game.dialogs.whileOpen = [&](const FakeDialogs::Box &) {
-        if (created.isEmpty())
-            created = namedChildren(*surfaceOf(game));
-    };
+    for (QObject *child : std::as_const(added))
+        if (!child->objectName().isEmpty() && !created.contains(child->objectName()))
+            created.append(child->objectName());
+    QCOMPARE(created, designed);
+
+    // Labels lie beneath every button and the text box, whatever their row.
+    const QObjectList stacked = surface.children();
+    qsizetype lastLabel = -1;
+    qsizetype firstOther = stacked.size();
+    for (qsizetype i = 0; i < stacked.size(); ++i) {
+        if (qobject_cast<GameLabel *>(stacked.at(i)))
+            lastLabel = i;
+        else if (qobject_cast<QWidget *>(stacked.at(i)))
+            firstOther = std::min(firstOther, i);
+    }
+    QVERIFY(lastLabel < firstOther);
+
+    // A new game builds every control again.
+    Game game;
     game.start();
-    QCOMPARE(created, designed);
-    // A new game builds the controls again, in the same order.
     game.dialogs.answers.append(true);
-    created.clear();
+    QStringList rebuilt;
+    game.dialogs.whileOpen = [&](const FakeDialogs::Box &) {
+        if (rebuilt.isEmpty())
+            rebuilt = namedChildren(*surfaceOf(game));
+    };
     game.window->raiseEvent(&Tavola::Next_Click);
-    QCOMPARE(created, designed);
+    std::sort(rebuilt.begin(), rebuilt.end());
+    std::sort(designed.begin(), designed.end());
+    QCOMPARE(rebuilt, designed);
 }
 
 void TestLayout::timersAtCreation()
