@@ -90,11 +90,21 @@ QString readRecordFile(const QString &path)
     return decodeRecordText(bytes);
 }
 
-void writePending(const QString &file, const QString &text)
+// A file larger than kMaxRecordFileSize is no record file when read, so a
+// record that long would be saved only to be lost at the next start-up.
+QByteArray recordBytes(const QString &file, const QString &text)
+{
+    QByteArray bytes = encodeRecordText(text) + "\r\n";
+    if (bytes.size() > kMaxRecordFileSize)
+        throw RecordError(file, QStringLiteral("il nuovo record supera i 64 KiB e non si potrebbe "
+                                               "più leggere"));
+    return bytes;
+}
+
+void writePending(const QString &file, const QByteArray &bytes)
 {
     QSaveFile pending(pendingPath(file));
-    if (!pending.open(QIODevice::WriteOnly) || pending.write(encodeRecordText(text) + "\r\n") < 0 ||
-        !pending.commit())
+    if (!pending.open(QIODevice::WriteOnly) || pending.write(bytes) < 0 || !pending.commit())
         throw RecordError(file, QStringLiteral("la scrittura del nuovo record non è riuscita"));
 }
 
@@ -208,12 +218,16 @@ SaveOutcome SaveRecord(const QString &windowsDir, const QString &scoreText, cons
     const QString stored = recordFileExists(score) ? readRecordFile(score) : QString();
     if (recordValue(stored) >= recordValue(scoreText))
         return SaveOutcome::NotBeaten;
-    // A holder that cannot be replaced must stop the save before anything is written.
-    recordFileExists(holder);
+    // A holder that is no record file (a folder, a file too large to be one)
+    // is not the game's to replace: the save stops before anything is written.
+    if (recordFileExists(holder))
+        readRecordFile(holder);
+    const QByteArray scoreBytes = recordBytes(score, scoreText);
+    const QByteArray holderBytes = recordBytes(holder, name);
 
     try {
-        writePending(score, scoreText);
-        writePending(holder, name);
+        writePending(score, scoreBytes);
+        writePending(holder, holderBytes);
         writeJournal(windowsDir);
     } catch (const RecordError &) {
         QFile::remove(pendingPath(score));

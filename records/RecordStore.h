@@ -57,7 +57,10 @@ enum class SaveOutcome { Saved, NotBeaten };
 // scoreText's value beats the record stored now: under a lock in the record
 // folder the stored score is read again, so a game never overwrites a better
 // record another game saved meanwhile. Both files change together: the pair
-// on disk is always the old record or the new one. Throws RecordError.
+// on disk is always the old record or the new one. A record whose files
+// would be larger than kMaxRecordFileSize, which start-up could not read, is
+// refused, and so is a save over a holder file that is no record file.
+// Throws RecordError.
 SaveOutcome SaveRecord(const QString &windowsDir, const QString &scoreText, const QString &name);
 
 } // namespace dekamira::records

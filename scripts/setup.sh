@@ -19,8 +19,9 @@ DEKAMIRA_PACKAGES=(
     qt6-translations-l10n qt6-qpa-plugins qt6-image-formats-plugins libgl-dev
     # fonts, so texts are measured and drawn the same everywhere
     fonts-liberation fonts-dejavu-core fontconfig
-    # a virtual display to drive the real window, and to take screenshots
-    xvfb xauth xdotool x11-utils imagemagick
+    # a virtual display to drive the real window, and to take screenshots;
+    # Xlib with XFixes to read the pointer the X server shows
+    xvfb xauth xdotool x11-utils imagemagick libx11-dev libxfixes-dev
     # packaging checks
     desktop-file-utils appstream dpkg-dev file
 )

@@ -1,0 +1,27 @@
+# Tests that try to break the game: random play on the real window, the
+# record under kills and strange files, and the saved inputs of the record-file
+# fuzzer. Their long runs are set by environment variables (see README.md).
+dekamira_add_test(test_monkey LIBS dekamira_test_support)
+
+add_executable(record_killer record_killer.cpp)
+target_link_libraries(record_killer PRIVATE dekamira_records)
+dekamira_add_test(test_record_faults LIBS dekamira_test_support)
+add_dependencies(test_record_faults record_killer)
+target_compile_definitions(test_record_faults PRIVATE
+    DEKAMIRA_RECORD_KILLER="$<TARGET_FILE:record_killer>")
+
+# The fuzzer's corpus and the crashes it found, replayed by a plain driver.
+add_executable(record_file_replay fuzz/replay.cpp fuzz/record_file_fuzzer.cpp)
+target_link_libraries(record_file_replay PRIVATE dekamira_records)
+add_test(NAME record_file_regressions
+    COMMAND record_file_replay ${CMAKE_CURRENT_LIST_DIR}/fuzz/corpus
+            ${CMAKE_CURRENT_LIST_DIR}/fuzz/regressions)
+set_tests_properties(record_file_regressions PROPERTIES TIMEOUT 300)
+
+# The libFuzzer target itself needs clang: cmake --preset fuzz.
+option(DEKAMIRA_FUZZ "Build the libFuzzer target record_file_fuzzer (clang only)" OFF)
+if(DEKAMIRA_FUZZ)
+    add_executable(record_file_fuzzer fuzz/record_file_fuzzer.cpp)
+    target_link_libraries(record_file_fuzzer PRIVATE dekamira_records)
+    target_link_options(record_file_fuzzer PRIVATE -fsanitize=fuzzer)
+endif()
