@@ -199,11 +199,15 @@ void buildControls(Surface &surface)
         if (control->focusPolicy() != Qt::NoFocus)
             tabStops.emplace_back(row.tabIndex, control);
     }
-    // Labels are drawn on the window itself, beneath every button: a target
-    // that jumps over a label shows its whole face and takes its clicks.
+    // Labels are drawn on the window itself, beneath every button, and the
+    // targets jump over everything: a target that lands on a label or on the
+    // buttons along the top shows its whole face and takes its clicks.
     for (auto row = kDesign.rbegin(); row != kDesign.rend(); ++row)
         if (row->kind == ControlKind::Label)
             surface.findChild<QWidget *>(QString::fromLatin1(row->name))->lower();
+    for (const ControlSpec &row : kDesign)
+        if (row.kind == ControlKind::TargetButton)
+            surface.findChild<QWidget *>(QString::fromLatin1(row.name))->raise();
     std::sort(tabStops.begin(), tabStops.end(),
               [](const auto &a, const auto &b) { return a.first < b.first; });
     for (std::size_t i = 1; i < tabStops.size(); ++i)

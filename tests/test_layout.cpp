@@ -371,6 +371,17 @@ void TestLayout::creationOrder()
             firstOther = std::min(firstOther, i);
     }
     QVERIFY(lastLabel < firstOther);
+    // The targets lie over everything else, the buttons along the top too.
+    qsizetype lastOther = -1;
+    qsizetype firstTarget = stacked.size();
+    for (qsizetype i = 0; i < stacked.size(); ++i) {
+        const QString name = stacked.at(i)->objectName();
+        if (name.contains(QStringLiteral("paricmd")))
+            firstTarget = std::min(firstTarget, i);
+        else if (qobject_cast<QWidget *>(stacked.at(i)))
+            lastOther = i;
+    }
+    QVERIFY(lastOther < firstTarget);
 
     // A new game builds every control again.
     Game game;
