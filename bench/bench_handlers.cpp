@@ -1,0 +1,304 @@
+// What each handler costs, beside the least Qt must do for the same work in
+// the same run: 256 rectangle fills into an image of the window's size for
+// the gradient, plain colour stores for a flash, plain widget moves for the
+// targets' jumps. Run with -callgrind for instruction counts.
+#include "app/Application.h"
+#include "app/FaceButton.h"
+#include "app/Layout.h"
+#include "app/PaintGradient.h"
+#include "app/Tavola.h"
+#include "tests/support/Fakes.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <array>
+#include <memory>
+
+using dekamira::FaceButton;
+using dekamira::Tavola;
+using dekamira::test::Game;
+
+namespace {
+
+const QSize kClientSize(dekamira::kClientWidthTwips / dekamira::kTwipsPerPixel,
+                        dekamira::kClientHeightTwips / dekamira::kTwipsPerPixel);
+constexpr int kBands = 256;
+
+// Keeps the compiler from dropping stores nobody reads.
+void escape(const void *pointer)
+{
+    asm volatile("" : : "g"(pointer) : "memory");
+}
+
+// Like the window's background layer: device pixels at the given ratio.
+QImage clientImage(qreal ratio)
+{
+    QImage image((QSizeF(kClientSize) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::black);
+    return image;
+}
+
+// The fakes note every call; between iterations the notes are dropped so a
+// long run measures the game, not a growing log.
+void forget(Game &game)
+{
+    game.random.calls.clear();
+    game.sound.played.clear();
+    game.dialogs.boxes.clear();
+}
+
+// The first runs fill the caches the game keeps for its whole life (glyphs,
+// styles, pictures): the figures are for every run after them, the only
+// iteration callgrind counts included.
+template <typename Body> void warmUp(Body body)
+{
+    for (int run = 0; run < 3; ++run)
+        body();
+}
+
+// A started game whose targets have made their first jump.
+std::unique_ptr<Game> gameInPlay()
+{
+    auto game = std::make_unique<Game>();
+    game->start();
+    game->window->raiseEvent(&Tavola::Form_Click);
+    forget(*game);
+    return game;
+}
+
+} // namespace
+
+class BenchHandlers : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { dekamira::setUpApplication(*qApp); }
+
+    void floorFills_data() { ratios(); }
+    void floorFills();
+    void floorColourStores_data();
+    void floorColourStores();
+    void floorWidgetMoves();
+
+    void paintGradient_data() { ratios(); }
+    void paintGradient();
+    void turnRefresh();
+    void hit();
+    void miss();
+    void movementStep_data();
+    void movementStep();
+    void laserShot();
+
+private:
+    static void ratios();
+};
+
+void BenchHandlers::ratios()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("dpr 1") << 1.0;
+    QTest::newRow("dpr 2") << 2.0;
+}
+
+void BenchHandlers::floorFills()
+{
+    QFETCH(qreal, ratio);
+    QImage image = clientImage(ratio);
+    // In the painter's own, logical coordinates: the plainest way to cover
+    // the image with 256 bands.
+    const int width = kClientSize.width();
+    const int height = kClientSize.height();
+    const auto body = [&] {
+        QPainter painter(&image);
+        for (int band = 0; band < kBands; ++band) {
+            const int top = band * height / kBands;
+            painter.fillRect(QRect(0, top, width, (band + 1) * height / kBands - top),
+                             QColor(60, 100, band));
+        }
+    };
+    warmUp(body);
+    QBENCHMARK
+    {
+        body();
+    }
+    QCOMPARE(QColor(image.pixel(0, image.height() - 1)), QColor(60, 100, 255));
+    QCOMPARE(QColor(image.pixel(image.width() - 1, 0)), QColor(60, 100, 0));
+}
+
+void BenchHandlers::floorColourStores_data()
+{
+    QTest::addColumn<int>("stores");
+    QTest::newRow("20000") << 20000;
+    QTest::newRow("10000") << 10000;
+}
+
+void BenchHandlers::floorColourStores()
+{
+    QFETCH(int, stores);
+    const QColor green(0, 255, 0);
+    QColor colour;
+    const auto body = [&] {
+        for (int pass = 1; pass <= stores; ++pass) {
+            colour = green;
+            escape(&colour);
+        }
+    };
+    warmUp(body);
+    QBENCHMARK
+    {
+        body();
+    }
+    QCOMPARE(colour, green);
+}
+
+void BenchHandlers::floorWidgetMoves()
+{
+    // One jump's worth of widget work: three shown, six moved, three hidden.
+    QWidget area;
+    area.setFixedSize(kClientSize);
+    std::array<QWidget *, 6> targets{};
+    for (QWidget *&target : targets) {
+        target = new QWidget(&area);
+        target->setAutoFillBackground(true);
+        target->resize(81, 81);
+    }
+    area.show();
+    int step = 0;
+    const auto body = [&] {
+        for (int i = 0; i < 3; ++i)
+            targets[i]->show();
+        for (int i = 0; i < 6; ++i)
+            targets[i]->move((step * 37 + i * 53) % 500, (step * 61 + i * 29) % 600);
+        for (int i = 3; i < 6; ++i)
+            targets[i]->hide();
+        ++step;
+    };
+    warmUp(body);
+    QBENCHMARK
+    {
+        body();
+    }
+    QVERIFY(targets[0]->isVisible());
+}
+
+void BenchHandlers::paintGradient()
+{
+    QFETCH(qreal, ratio);
+    QImage image = clientImage(ratio);
+    const auto body = [&] { dekamira::paintBands(image, 3, 5); };
+    warmUp(body);
+    QBENCHMARK
+    {
+        body();
+    }
+    QCOMPARE(QColor(image.pixel(0, image.height() - 1)), QColor(60, 100, 255));
+}
+
+void BenchHandlers::turnRefresh()
+{
+    const auto game = gameInPlay();
+    const auto body = [&] {
+        forget(*game);
+        game->window->raiseEvent(&Tavola::cmdNext_Click);
+    };
+    warmUp(body);
+    QBENCHMARK
+    {
+        body();
+    }
+    QVERIFY(!game->exit.status);
+    QCOMPARE(game->random.calls.first(), QStringLiteral("clock"));
+}
+
+void BenchHandlers::hit()
+{
+    const auto game = gameInPlay();
+    auto *target = game->control<FaceButton>("paricmd");
+    const auto body = [&] {
+        // Re-armed as the movement would: shown again, the score kept low.
+        target->show();
+        game->window->state().score = 0;
+        forget(*game);
+        game->window->raiseEvent(&Tavola::paricmd_Click);
+    };
+    warmUp(body);
+    QBENCHMARK
+    {
+        body();
+    }
+    QVERIFY(!game->exit.status);
+    QCOMPARE(game->window->state().score, dekamira::Int16(1));
+    QCOMPARE(game->window->state().flashLoop, dekamira::Int16(20001));
+    QVERIFY(target->isHidden());
+    QCOMPARE(game->sound.played.size(), 1);
+}
+
+void BenchHandlers::miss()
+{
+    const auto game = gameInPlay();
+    auto *target = game->control<FaceButton>("disparicmd");
+    const auto body = [&] {
+        target->show();
+        game->window->state().score = 0;
+        forget(*game);
+        game->window->raiseEvent(&Tavola::disparicmd_Click);
+    };
+    warmUp(body);
+    QBENCHMARK
+    {
+        body();
+    }
+    QVERIFY(!game->exit.status);
+    QCOMPARE(game->window->state().score, dekamira::Int16(-4));
+    QCOMPARE(game->dialogs.boxes.size(), 1);
+    QVERIFY(target->isHidden());
+}
+
+void BenchHandlers::movementStep_data()
+{
+    QTest::addColumn<int>("move");
+    for (int move = 1; move <= 6; ++move)
+        QTest::newRow(qPrintable(QStringLiteral("move %1").arg(move))) << move;
+}
+
+void BenchHandlers::movementStep()
+{
+    QFETCH(int, move);
+    const auto game = gameInPlay();
+    const auto body = [&] {
+        forget(*game);
+        // The move number is the step's first draw.
+        game->random.script = {(float(move - 1) + 0.5F) / 6.0F};
+        game->window->raiseEvent(&Tavola::Timer2_Timer);
+    };
+    warmUp(body);
+    QBENCHMARK
+    {
+        body();
+    }
+    QVERIFY(!game->exit.status);
+    QVERIFY(game->random.script.isEmpty());
+}
+
+void BenchHandlers::laserShot()
+{
+    const auto game = gameInPlay();
+    const auto body = [&] {
+        forget(*game);
+        game->window->raiseEvent(&Tavola::Form_Click);
+    };
+    warmUp(body);
+    QBENCHMARK
+    {
+        body();
+    }
+    QVERIFY(!game->exit.status);
+    QCOMPARE(game->sound.played.size(), 1);
+}
+
+QTEST_MAIN(BenchHandlers)
+#include "bench_handlers.moc"
