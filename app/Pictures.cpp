@@ -22,12 +22,21 @@ QPixmap render(const QString &resource, int logicalSize, qreal ratio)
     return pixmap;
 }
 
-QIcon icon(const QString &resource, std::initializer_list<int> sizes)
+// Every new game builds its controls again, but the pictures are made once,
+// on first use, and kept for the whole run: fresh icons for each game would
+// fill Qt's pixmap cache with copies. They are never destroyed, so no pixmap
+// outlives the application object.
+template <typename Picture, typename Make> const Picture &once(Make make)
 {
-    QIcon result;
-    for (int size : sizes)
-        result.addPixmap(render(resource, size, 1.0));
-    return result;
+    static const Picture *const picture = new Picture(make());
+    return *picture;
+}
+
+// Qt's SVG icon engine draws an icon only when it is shown, at the size and
+// pixel ratio it is shown at.
+QIcon svgIcon(const char *resource)
+{
+    return QIcon(QString::fromLatin1(resource));
 }
 
 qreal screenRatio()
@@ -51,38 +60,38 @@ QIcon face(Face face)
 {
     switch (face) {
     case Face::Straight:
-        return icon(QStringLiteral(":/face_straight.svg"), {32, 64});
+        return once<QIcon>([] { return svgIcon(":/face_straight.svg"); });
     case Face::Laugh:
-        return icon(QStringLiteral(":/face_laugh.svg"), {32, 64});
+        return once<QIcon>([] { return svgIcon(":/face_laugh.svg"); });
     case Face::Smile:
         break;
     }
-    return icon(QStringLiteral(":/face_smile.svg"), {32, 64});
+    return once<QIcon>([] { return svgIcon(":/face_smile.svg"); });
 }
 
 QIcon noEntry()
 {
-    return icon(QStringLiteral(":/noentry.svg"), {32, 64});
+    return once<QIcon>([] { return svgIcon(":/noentry.svg"); });
 }
 
 QIcon windowIcon()
 {
-    return icon(QStringLiteral(":/icon.svg"), {16, 24, 32, 48, 64, 128, 256});
+    return once<QIcon>([] { return svgIcon(":/icon.svg"); });
 }
 
 QCursor crosshairCursor()
 {
-    return cursor(QStringLiteral(":/crosshair.svg"), 16, 16);
+    return once<QCursor>([] { return cursor(QStringLiteral(":/crosshair.svg"), 16, 16); });
 }
 
 QCursor moveCursor()
 {
-    return cursor(QStringLiteral(":/move.svg"), 10, 10);
+    return once<QCursor>([] { return cursor(QStringLiteral(":/move.svg"), 10, 10); });
 }
 
 QCursor iconPointerCursor()
 {
-    return cursor(QStringLiteral(":/iconpointer.svg"), 16, 16);
+    return once<QCursor>([] { return cursor(QStringLiteral(":/iconpointer.svg"), 16, 16); });
 }
 
 } // namespace dekamira::pictures
