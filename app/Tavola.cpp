@@ -14,6 +14,7 @@
 
 #include <exception>
 #include <new>
+#include <type_traits>
 
 namespace dekamira {
 
