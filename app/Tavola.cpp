@@ -87,16 +87,9 @@ QString Tavola::InputBox(const QString &prompt)
     return answer;
 }
 
-void Tavola::MsgBox(const QString &text)
+void Tavola::MsgBox(const QString &text, Dialogs::Icon icon)
 {
-    m_services.dialogs.message(text, kTitle, Dialogs::Icon::None);
-    if (m_ended)
-        throw ProgramEnded{};
-}
-
-void Tavola::warn(const QString &text)
-{
-    m_services.dialogs.message(text, kTitle, Dialogs::Icon::Warning);
+    m_services.dialogs.message(text, kTitle, icon);
     if (m_ended)
         throw ProgramEnded{};
 }

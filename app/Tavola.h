@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Dialogs.h"
 #include "app/GameState.h"
 #include "app/Services.h"
 #include "app/TargetRules.h"
@@ -96,8 +97,7 @@ private:
     void reportRuntimeError(const RuntimeError &error);
 
     QString InputBox(const QString &prompt);
-    void MsgBox(const QString &text);
-    void warn(const QString &text);
+    void MsgBox(const QString &text, Dialogs::Icon icon = Dialogs::Icon::None);
     bool askYesNo(const QString &text, const QString &title);
 
     void StartClock();

@@ -54,7 +54,7 @@ void Tavola::showRecord()
         // The countdown belongs to the game, which starts once the window is
         // shown: it must not run down while the player reads the warning.
         ui.Timer1->stop();
-        warn(error.message());
+        MsgBox(error.message(), Dialogs::Icon::Warning);
         ui.Timer1->start();
     }
 }
@@ -91,7 +91,7 @@ void Tavola::cmdExit_Click()
     try {
         outcome = records::SaveRecord(m_state.windowsDir, scoreText, m_state.recordText);
     } catch (const records::RecordError &error) {
-        warn(error.message());
+        MsgBox(error.message(), Dialogs::Icon::Warning);
         EndProgram(1);
     }
     if (outcome == records::SaveOutcome::Saved)
