@@ -18,7 +18,6 @@ void paintBands(QImage &image, Int16 first, Int16 second)
     const int height = image.height();
     QPainter painter(&image);
     // Device pixels: at any pixel ratio a band boundary falls on a whole row.
-    painter.resetTransform();
     painter.scale(1.0 / image.devicePixelRatio(), 1.0 / image.devicePixelRatio());
     for (int band = 0; band < kBands; ++band) {
         const int top = band * height / kBands;
