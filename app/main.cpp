@@ -1,13 +1,13 @@
 #include "app/Application.h"
-#include "app/ProgramExit.h"
-#include "app/QtDialogs.h"
-#include "app/RandomSource.h"
-#include "app/Services.h"
-#include "app/Tavola.h"
-#include "app/TimeOfDay.h"
+#include "game/RandomSource.h"
+#include "game/TimeOfDay.h"
 #include "records/RecordFolder.h"
 #include "sound/ProgramFolder.h"
 #include "sound/QtSoundPlayer.h"
+#include "window/ProgramExit.h"
+#include "window/QtDialogs.h"
+#include "window/Services.h"
+#include "window/Tavola.h"
 
 #include <QApplication>
 #include <QRandomGenerator>

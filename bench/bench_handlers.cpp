@@ -3,11 +3,11 @@
 // the gradient, plain colour stores for a flash, plain widget moves for the
 // targets' jumps. Run with -callgrind for instruction counts.
 #include "app/Application.h"
-#include "app/FaceButton.h"
-#include "app/Layout.h"
-#include "app/PaintGradient.h"
-#include "app/Tavola.h"
 #include "tests/support/Fakes.h"
+#include "window/FaceButton.h"
+#include "window/Layout.h"
+#include "window/PaintGradient.h"
+#include "window/Tavola.h"
 
 #include <QApplication>
 #include <QImage>

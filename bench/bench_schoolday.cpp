@@ -6,11 +6,11 @@
 //
 // Usage: bench_schoolday [HOURS]   (8 by default)
 #include "app/Application.h"
-#include "app/FaceButton.h"
-#include "app/GameLabel.h"
-#include "app/Surface.h"
-#include "app/Tavola.h"
 #include "tests/support/Fakes.h"
+#include "window/FaceButton.h"
+#include "window/GameLabel.h"
+#include "window/Surface.h"
+#include "window/Tavola.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

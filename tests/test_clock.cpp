@@ -1,7 +1,7 @@
 // The five-minute countdown, tick by tick, and its end.
 #include "app/Application.h"
-#include "app/GameLabel.h"
 #include "tests/support/Fakes.h"
+#include "window/GameLabel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

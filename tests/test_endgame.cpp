@@ -1,9 +1,9 @@
 // The end of a game: the farewell, the comparison with the record, the
 // saved bytes, the congratulation and the end of the program.
 #include "app/Application.h"
-#include "app/FaceButton.h"
-#include "app/GameLabel.h"
 #include "tests/support/Fakes.h"
+#include "window/FaceButton.h"
+#include "window/GameLabel.h"
 
 #include <QAction>
 #include <QApplication>

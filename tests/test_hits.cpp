@@ -2,9 +2,9 @@
 // score, the button, its number and the sounds, and how the 16-bit score ends
 // the program at its edges.
 #include "app/Application.h"
-#include "app/FaceButton.h"
-#include "app/GameLabel.h"
 #include "tests/support/Fakes.h"
+#include "window/FaceButton.h"
+#include "window/GameLabel.h"
 
 #include <QApplication>
 #include <QHash>

@@ -1,10 +1,10 @@
 #include "app/Application.h"
-#include "app/FaceButton.h"
-#include "app/GameLabel.h"
-#include "app/Layout.h"
-#include "app/Surface.h"
-#include "app/Tavola.h"
 #include "tests/support/Fakes.h"
+#include "window/FaceButton.h"
+#include "window/GameLabel.h"
+#include "window/Layout.h"
+#include "window/Surface.h"
+#include "window/Tavola.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -7,11 +7,11 @@
 // DEKAMIRA_MONKEY_EVENTS sets how many events to play (a long run: 200000),
 // DEKAMIRA_MONKEY_SEED the seed that makes a run repeat exactly.
 #include "app/Application.h"
-#include "app/FaceButton.h"
-#include "app/GameLabel.h"
-#include "app/Surface.h"
 #include "records/RecordText.h"
 #include "tests/support/Fakes.h"
+#include "window/FaceButton.h"
+#include "window/GameLabel.h"
+#include "window/Surface.h"
 
 #include <QAction>
 #include <QApplication>

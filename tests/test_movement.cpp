@@ -2,10 +2,10 @@
 // rule that holds through a whole game: scoring targets show multiples of 10,
 // penalty targets never do.
 #include "app/Application.h"
-#include "app/FaceButton.h"
-#include "app/GameLabel.h"
-#include "app/Surface.h"
 #include "tests/support/Fakes.h"
+#include "window/FaceButton.h"
+#include "window/GameLabel.h"
+#include "window/Surface.h"
 
 #include <QApplication>
 #include <QHash>

@@ -1,9 +1,9 @@
 // A new game from the menu: the question, and a fresh game on Yes.
 #include "app/Application.h"
-#include "app/FaceButton.h"
-#include "app/GameLabel.h"
-#include "app/Layout.h"
 #include "tests/support/Fakes.h"
+#include "window/FaceButton.h"
+#include "window/GameLabel.h"
+#include "window/Layout.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The game's boxes as real Qt dialogs, answered while they are open.
 #include "app/Application.h"
-#include "app/QtDialogs.h"
+#include "window/QtDialogs.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -6,10 +6,10 @@
 // DEKAMIRA_KILL_ROUNDS sets how many times the saving process is killed (a
 // long run: 5000), DEKAMIRA_KILL_SEED the seed of the kill instants.
 #include "app/Application.h"
-#include "app/GameLabel.h"
 #include "records/RecordStore.h"
 #include "records/RecordText.h"
 #include "tests/support/Fakes.h"
+#include "window/GameLabel.h"
 
 #include <QApplication>
 #include <QDir>

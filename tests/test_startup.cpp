@@ -1,9 +1,9 @@
 // Start-up: the boxes before the window, the clock, the three turn
 // refreshes, the targets' first numbers and the record shown.
 #include "app/Application.h"
-#include "app/FaceButton.h"
-#include "app/GameLabel.h"
 #include "tests/support/Fakes.h"
+#include "window/FaceButton.h"
+#include "window/GameLabel.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "app/CheckedInt16.h"
-#include "app/RandomSource.h"
-#include "app/RuntimeError.h"
-#include "app/TargetRules.h"
-#include "tests/support/Fakes.h"
+#include "game/CheckedInt16.h"
+#include "game/RandomSource.h"
+#include "game/RuntimeError.h"
+#include "game/TargetRules.h"
+#include "tests/support/GameFakes.h"
 
 #include <QSet>
 #include <QTest>

@@ -2,12 +2,12 @@
 // (QT_SCALE_FACTOR=2): what the screen shows is the 1x window scaled by two,
 // with the gradient, pictures and pointers drawn at full resolution.
 #include "app/Application.h"
-#include "app/FaceButton.h"
-#include "app/Surface.h"
 #include "tests/e2e/Desktop.h"
 #include "tests/e2e/PointerShape.h"
 #include "tests/e2e/XTestMain.h"
 #include "tests/support/Fakes.h"
+#include "window/FaceButton.h"
+#include "window/Surface.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

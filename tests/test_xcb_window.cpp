@@ -2,13 +2,13 @@
 // routed by the window system and by the X server itself, the real modal
 // boxes answered with keys and clicks through the X server, and minimizing.
 #include "app/Application.h"
-#include "app/FaceButton.h"
-#include "app/GameLabel.h"
-#include "app/QtDialogs.h"
-#include "app/Surface.h"
 #include "tests/e2e/Desktop.h"
 #include "tests/e2e/XTestMain.h"
 #include "tests/support/Fakes.h"
+#include "window/FaceButton.h"
+#include "window/GameLabel.h"
+#include "window/QtDialogs.h"
+#include "window/Surface.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>

@@ -2,13 +2,13 @@
 // server: the boxes, the window, the clock, the targets and the record files,
 // seen and driven only from outside.
 #include "app/Application.h"
-#include "app/FaceButton.h"
-#include "app/GameLabel.h"
-#include "app/Layout.h"
-#include "app/Surface.h"
 #include "tests/e2e/Desktop.h"
 #include "tests/e2e/TargetFaces.h"
 #include "tests/e2e/XTestMain.h"
+#include "window/FaceButton.h"
+#include "window/GameLabel.h"
+#include "window/Layout.h"
+#include "window/Surface.h"
 
 #include <QDir>
 #include <QElapsedTimer>

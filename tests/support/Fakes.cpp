@@ -1,7 +1,7 @@
 #include "tests/support/Fakes.h"
 
-#include "app/FaceButton.h"
-#include "app/GameLabel.h"
+#include "window/FaceButton.h"
+#include "window/GameLabel.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -40,28 +40,6 @@ QStringList FakeDialogs::texts() const
     for (const Box &box : boxes)
         result.append(box.text);
     return result;
-}
-
-ScriptedRandom::ScriptedRandom() : m_fallback(m_clock, 12345) {}
-
-void ScriptedRandom::ReseedFromClock()
-{
-    calls.append(QStringLiteral("clock"));
-    m_fallback.ReseedFromClock();
-}
-
-void ScriptedRandom::ReseedWith(Int16 value)
-{
-    calls.append(QStringLiteral("seed %1").arg(value));
-    m_fallback.ReseedWith(value);
-}
-
-float ScriptedRandom::NextRandom()
-{
-    calls.append(QStringLiteral("next"));
-    if (!script.isEmpty())
-        return script.takeFirst();
-    return m_fallback.NextRandom();
 }
 
 QByteArray readBytes(const QString &path)

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "app/Dialogs.h"
-#include "app/ProgramExit.h"
-#include "app/RandomSource.h"
-#include "app/Services.h"
-#include "app/Tavola.h"
-#include "app/TimeOfDay.h"
 #include "records/RecordFolder.h"
 #include "sound/SoundPlayer.h"
+#include "tests/support/GameFakes.h"
+#include "window/Dialogs.h"
+#include "window/ProgramExit.h"
+#include "window/Services.h"
+#include "window/Tavola.h"
 
 #include <QList>
 #include <QMap>
@@ -56,30 +55,6 @@ class FakeSound final : public SoundPlayer {
 public:
     void play(const QString &path) override { played.append(path); }
     QStringList played;
-};
-
-class FixedTimeOfDay final : public TimeOfDay {
-public:
-    double secondsSinceMidnight() const override { return seconds; }
-    double seconds = 36000.25;
-};
-
-// Returns the scripted values first, then those of a real generator with a
-// fixed clock, and notes every call.
-class ScriptedRandom final : public RandomSource {
-public:
-    ScriptedRandom();
-    void ReseedFromClock() override;
-    void ReseedWith(Int16 value) override;
-    float NextRandom() override;
-
-    QList<float> script;
-    // "clock", "seed N" and "next" in the order of the calls.
-    QStringList calls;
-
-private:
-    FixedTimeOfDay m_clock;
-    MixingRandomSource m_fallback;
 };
 
 class FakeExit final : public ProgramExit {

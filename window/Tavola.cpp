@@ -1,13 +1,13 @@
-#include "app/Tavola.h"
+#include "window/Tavola.h"
 
-#include "app/Dialogs.h"
-#include "app/FaceButton.h"
-#include "app/GameLabel.h"
-#include "app/Layout.h"
-#include "app/Pictures.h"
-#include "app/ProgramExit.h"
-#include "app/RuntimeError.h"
-#include "app/Surface.h"
+#include "game/RuntimeError.h"
+#include "window/Dialogs.h"
+#include "window/FaceButton.h"
+#include "window/GameLabel.h"
+#include "window/Layout.h"
+#include "window/Pictures.h"
+#include "window/ProgramExit.h"
+#include "window/Surface.h"
 
 #include <QCloseEvent>
 #include <QTimer>

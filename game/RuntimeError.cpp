@@ -1,4 +1,4 @@
-#include "app/RuntimeError.h"
+#include "game/RuntimeError.h"
 
 #include <utility>
 

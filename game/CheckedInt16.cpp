@@ -1,6 +1,6 @@
-#include "app/CheckedInt16.h"
+#include "game/CheckedInt16.h"
 
-#include "app/RuntimeError.h"
+#include "game/RuntimeError.h"
 
 #include <cmath>
 #include <limits>

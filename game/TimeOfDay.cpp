@@ -1,4 +1,4 @@
-#include "app/TimeOfDay.h"
+#include "game/TimeOfDay.h"
 
 #include <QTime>
 

@@ -1,4 +1,4 @@
-#include "app/TargetRules.h"
+#include "game/TargetRules.h"
 
 #include <cmath>
 

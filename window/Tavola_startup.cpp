@@ -1,10 +1,10 @@
 // Start-up, the end of the game and a new game.
-#include "app/Tavola.h"
+#include "window/Tavola.h"
 
-#include "app/FaceButton.h"
-#include "app/GameLabel.h"
 #include "records/RecordStore.h"
 #include "records/RecordText.h"
+#include "window/FaceButton.h"
+#include "window/GameLabel.h"
 
 #include <QTimer>
 

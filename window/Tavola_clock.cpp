@@ -1,7 +1,7 @@
 // The five-minute countdown.
-#include "app/Tavola.h"
+#include "window/Tavola.h"
 
-#include "app/GameLabel.h"
+#include "window/GameLabel.h"
 
 #include <QTimer>
 

@@ -1,4 +1,4 @@
-#include "app/ProgramExit.h"
+#include "window/ProgramExit.h"
 
 #include <cstdio>
 #include <cstdlib>

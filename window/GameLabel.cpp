@@ -1,4 +1,4 @@
-#include "app/GameLabel.h"
+#include "window/GameLabel.h"
 
 #include <QMouseEvent>
 

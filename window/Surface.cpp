@@ -1,6 +1,6 @@
-#include "app/Surface.h"
+#include "window/Surface.h"
 
-#include "app/Layout.h"
+#include "window/Layout.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "app/FaceButton.h"
+#include "window/FaceButton.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "app/RandomSource.h"
+#include "game/RandomSource.h"
 
-#include "app/TimeOfDay.h"
+#include "game/TimeOfDay.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
-#include "app/Layout.h"
+#include "window/Layout.h"
 
-#include "app/Colors.h"
-#include "app/FaceButton.h"
-#include "app/GameLabel.h"
-#include "app/Pictures.h"
-#include "app/Surface.h"
+#include "window/Colors.h"
+#include "window/FaceButton.h"
+#include "window/GameLabel.h"
+#include "window/Pictures.h"
+#include "window/Surface.h"
 
 #include <QLineEdit>
 #include <QPushButton>

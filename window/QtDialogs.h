@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Dialogs.h"
+#include "window/Dialogs.h"
 
 namespace dekamira {
 

@@ -1,12 +1,12 @@
 // The turn refresh that closes every turn, and the laser shot.
-#include "app/Tavola.h"
+#include "window/Tavola.h"
 
-#include "app/FaceButton.h"
-#include "app/GameLabel.h"
-#include "app/PaintGradient.h"
-#include "app/RandomSource.h"
-#include "app/Surface.h"
+#include "game/RandomSource.h"
 #include "sound/SoundPlayer.h"
+#include "window/FaceButton.h"
+#include "window/GameLabel.h"
+#include "window/PaintGradient.h"
+#include "window/Surface.h"
 
 #include <QTimer>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/Dialogs.h"
-#include "app/GameState.h"
-#include "app/Services.h"
-#include "app/TargetRules.h"
+#include "game/GameState.h"
+#include "game/TargetRules.h"
+#include "window/Dialogs.h"
+#include "window/Services.h"
 
 #include <QMainWindow>
 

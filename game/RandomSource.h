@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CheckedInt16.h"
+#include "game/CheckedInt16.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 // The menu bar and the window's reaction to its size changes.
-#include "app/Tavola.h"
+#include "window/Tavola.h"
 
 #include <QMenuBar>
 

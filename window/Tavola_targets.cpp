@@ -1,9 +1,9 @@
 // Hits and misses on the six targets.
-#include "app/Tavola.h"
+#include "window/Tavola.h"
 
-#include "app/FaceButton.h"
-#include "app/GameLabel.h"
-#include "app/RandomSource.h"
+#include "game/RandomSource.h"
+#include "window/FaceButton.h"
+#include "window/GameLabel.h"
 
 namespace dekamira {
 

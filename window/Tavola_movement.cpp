@@ -1,9 +1,9 @@
 // The targets' jumps: one movement step per tick of Timer2.
-#include "app/Tavola.h"
+#include "window/Tavola.h"
 
-#include "app/FaceButton.h"
-#include "app/RandomSource.h"
-#include "app/Surface.h"
+#include "game/RandomSource.h"
+#include "window/FaceButton.h"
+#include "window/Surface.h"
 
 namespace dekamira {
 

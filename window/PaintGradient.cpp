@@ -1,6 +1,6 @@
-#include "app/PaintGradient.h"
+#include "window/PaintGradient.h"
 
-#include "app/Surface.h"
+#include "window/Surface.h"
 
 #include <QImage>
 #include <QPainter>
