@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs every benchmark of the game and prints the table for the README:
+# Runs every benchmark of the game and prints the tables for docs/benchmarks.md:
 #   1. start-up: launch to the name box mapped in a private Xvfb, and peak
 #      memory, beside a bare Qt program that shows one input box;
 #   2. the handlers beside their floors: wall time, and instruction counts

@@ -1,6 +1,6 @@
 # Tests that try to break the game: random play on the real window, the
 # record under kills and strange files, and the saved inputs of the record-file
-# fuzzer. Their long runs are set by environment variables (see README.md).
+# fuzzer. Their long runs are set by environment variables (see docs/robustness.md).
 dekamira_add_test(test_monkey LIBS dekamira_test_support)
 
 add_executable(record_killer record_killer.cpp)
