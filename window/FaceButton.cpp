@@ -3,13 +3,13 @@
 #include <QEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <qdrawutil.h>
 
 namespace dekamira {
 
 namespace {
 constexpr int kPictureSize = 32;
-constexpr int kBevel = 2;
 } // namespace
 
 FaceButton::FaceButton(QWidget *parent) : QAbstractButton(parent)
@@ -52,7 +52,8 @@ bool FaceButton::event(QEvent *event)
 {
     // A disabled button takes no clicks: they go on to the window beneath,
     // where a click on the disabled start button is a laser shot. Qt's
-    // buttons would swallow them instead.
+    // buttons would swallow them instead. Its tool tip is not shown either:
+    // the mouse over it is the window's.
     if (!isEnabled()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
@@ -60,6 +61,9 @@ bool FaceButton::event(QEvent *event)
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
             return QWidget::event(event);
+        case QEvent::ToolTip:
+            event->ignore();
+            return false;
         default:
             break;
         }
@@ -87,6 +91,19 @@ void FaceButton::paintEvent(QPaintEvent *)
     const int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
     style()->drawItemText(&painter, content, flags, palette(), isEnabled(), text(),
                           QPalette::ButtonText);
+
+    // The picture buttons show the keyboard focus, which a Space would
+    // press; the targets' faces stay plain around their numbers.
+    if (hasFocus() && !m_picture.isNull()) {
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        // Shown always, not only after a key moved the focus: the focus
+        // starts on the exit button, where a stray key ends the game.
+        frame.state |= QStyle::State_KeyboardFocusChange;
+        frame.rect = rect().adjusted(kBevel + 1, kBevel + 1, -kBevel - 1, -kBevel - 1);
+        frame.backgroundColor = face;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
 }
 
 } // namespace dekamira
