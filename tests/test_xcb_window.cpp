@@ -403,12 +403,13 @@ void TestXcbWindow::titlesClassAndIcon()
     QCOMPARE(window.windowClass.split('\0').value(1), QByteArray("dekamira"));
     QVERIFY(!window.icon.isEmpty());
     QStringList shown;
-    for (const Seen &box : std::as_const(boxes)) {
+    for (const Seen &box : std::as_const(boxes))
         shown.append(box.title);
+    QCOMPARE(shown, titles);
+    for (const Seen &box : std::as_const(boxes)) {
         QCOMPARE(box.windowClass, window.windowClass);
         QVERIFY2(box.icon == window.icon, qPrintable(box.title));
     }
-    QCOMPARE(shown, titles);
 }
 
 void TestXcbWindow::minimizing_data()
