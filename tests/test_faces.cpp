@@ -273,15 +273,32 @@ void TestFaces::focusFrame()
         QVERIFY(changed.isEmpty());
         return;
     }
-    // A frame just inside the bevel, all round the picture and caption.
+    // A frame just inside the bevel, all round the picture and caption, that
+    // stands out from the face as the guidelines ask of a focus indicator:
+    // 3 : 1 at least.
     const QRect face = faceOf(*button, button->devicePixelRatioF());
-    const int slack = qRound(3 * button->devicePixelRatioF());
     QVERIFY(!changed.isEmpty());
     QVERIFY(face.contains(changed));
-    QVERIFY(changed.left() - face.left() <= slack);
-    QVERIFY(face.right() - changed.right() <= slack);
-    QVERIFY(changed.top() - face.top() <= slack);
-    QVERIFY(face.bottom() - changed.bottom() <= slack);
+    const QRgb faceColour = plain.pixel(face.center().x(), face.top());
+    const int slack = qRound(3 * button->devicePixelRatioF());
+    const struct {
+        const char *side;
+        QRect strip;
+    } sides[] = {
+        {"left", QRect(face.left(), face.top(), slack, face.height())},
+        {"right", QRect(face.right() - slack + 1, face.top(), slack, face.height())},
+        {"top", QRect(face.left(), face.top(), face.width(), slack)},
+        {"bottom", QRect(face.left(), face.bottom() - slack + 1, face.width(), slack)},
+    };
+    for (const auto &side : sides) {
+        double best = 1;
+        for (int y = side.strip.top(); y <= side.strip.bottom(); ++y)
+            for (int x = side.strip.left(); x <= side.strip.right(); ++x)
+                best = qMax(best, contrast(focused.pixel(x, y), faceColour));
+        QVERIFY2(best >= 3, qPrintable(QStringLiteral("%1 side: contrast %2 : 1")
+                                           .arg(QLatin1String(side.side))
+                                           .arg(best)));
+    }
 }
 
 QTEST_MAIN(TestFaces)

@@ -1,15 +1,28 @@
 #include "window/FaceButton.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionFocusRect>
 #include <qdrawutil.h>
 
 namespace dekamira {
 
 namespace {
+
 constexpr int kPictureSize = 32;
+
+// The classic dotted focus rectangle, in the colour opposite the face's, as
+// the design's desktop draws it. The game's own style only tints a focused
+// face faintly, which cannot be seen on the buttons' strong colours.
+const QStyle &focusFrameStyle()
+{
+    static QStyle *const classic = QStyleFactory::create(QStringLiteral("Windows"));
+    return classic ? *classic : *QApplication::style();
+}
+
 } // namespace
 
 FaceButton::FaceButton(QWidget *parent) : QAbstractButton(parent)
@@ -102,7 +115,7 @@ void FaceButton::paintEvent(QPaintEvent *)
         frame.state |= QStyle::State_KeyboardFocusChange;
         frame.rect = rect().adjusted(kBevel + 1, kBevel + 1, -kBevel - 1, -kBevel - 1);
         frame.backgroundColor = face;
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+        focusFrameStyle().drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
     }
 }
 
