@@ -124,16 +124,13 @@ QFont targetFont(const ControlSpec &row)
     const int faceWidth = row.width / kTwipsPerPixel - 2 * FaceButton::kBevel;
     if (fiveDigitsWidth(font) <= faceWidth)
         return font;
-    const QString family = QFontInfo(font).family();
-    for (const char *suffix : {" Narrow", " Condensed"}) {
-        const QString narrow = family + QLatin1String(suffix);
-        if (QFontDatabase::hasFamily(narrow)) {
-            font.setFamily(narrow);
-            return font;
-        }
-    }
-    // Without a narrow face installed, Qt narrows the regular one.
-    font.setStretch(QFont::Condensed);
+    // Without a narrow face installed, Qt takes a condensed face of the
+    // family, or narrows the regular one.
+    const QString narrow = QFontInfo(font).family() + QStringLiteral(" Narrow");
+    if (QFontDatabase::hasFamily(narrow))
+        font.setFamily(narrow);
+    else
+        font.setStretch(QFont::Condensed);
     return font;
 }
 
