@@ -86,7 +86,7 @@ QPalette darkPalette()
     return palette;
 }
 
-// The game started under the given application palette, its window shown
+// The game started under the application palette of the moment, its window shown
 // and active, every target showing a number.
 void startShown(Game &game)
 {
