@@ -1,6 +1,9 @@
 #include "app/Application.h"
 
+#include "window/Pictures.h"
+
 #include <QApplication>
+#include <QByteArray>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -39,14 +42,33 @@ void loadItalianTexts(QApplication &app)
         delete translator;
 }
 
+// Qt's sound output would show the game in the desktop's volume mixer as
+// "QtPulseAudio:<pid>". The sound server's client library takes these
+// variables over the name Qt gives it, so the player finds "Dekamira" there,
+// with its icon; a value the user set stays.
+void nameInVolumeMixer()
+{
+    const auto setUnlessSet = [](const char *variable, const QByteArray &value) {
+        if (!qEnvironmentVariableIsSet(variable))
+            qputenv(variable, value);
+    };
+    setUnlessSet("PULSE_PROP_OVERRIDE_application.name", "Dekamira");
+    setUnlessSet("PULSE_PROP_OVERRIDE_application.icon_name", DEKAMIRA_APP_ID);
+}
+
 } // namespace
 
 void setUpApplication(QApplication &app)
 {
+    // The name gives the window class and the desktop file the window's
+    // application id; there is no display name, which Qt would append to
+    // every title the game gives its boxes.
     QApplication::setApplicationName(QStringLiteral("dekamira"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Dekamira"));
     QApplication::setApplicationVersion(QStringLiteral(DEKAMIRA_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(DEKAMIRA_APP_ID));
+    // Every box carries the game's icon, also those shown before the window.
+    QApplication::setWindowIcon(pictures::windowIcon());
+    nameInVolumeMixer();
     // Ending the game is the game's own affair, never a side effect of a box
     // closing while the window is hidden for a new game.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -20,8 +20,11 @@ DEKAMIRA_PACKAGES=(
     # fonts, so texts are measured and drawn the same everywhere
     fonts-liberation fonts-dejavu-core fontconfig
     # a virtual display to drive the real window, and to take screenshots;
-    # Xlib with XFixes to read the pointer the X server shows
-    xvfb xauth xdotool x11-utils imagemagick libx11-dev libxfixes-dev
+    # Xlib with XFixes to read window properties and the pointer the X
+    # server shows; a window manager to try the window under
+    xvfb xauth xdotool x11-utils imagemagick libx11-dev libxfixes-dev openbox
+    # a private sound server, to see the game in the volume mixer
+    pulseaudio pulseaudio-utils
     # packaging checks
     desktop-file-utils appstream dpkg-dev file
 )

@@ -7,12 +7,16 @@
 #include "window/Tavola.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -200,18 +204,21 @@ void checkDesign(const Design &design, const Surface &surface)
     QCOMPARE(control->property("TabIndex").toInt(), design.tabIndex);
 
     const QFont font = control->font();
-    QCOMPARE(font.family(), QString::fromLatin1(design.font.family));
+    const QString family = QString::fromLatin1(design.font.family);
+    if (design.kind == Kind::Target) {
+        // The design's family as installed, or a narrower face of it where
+        // the numbers would not fit (see test_faces).
+        QVERIFY2(QFontInfo(font).family().startsWith(QFontInfo(QFont(family)).family()),
+                 qPrintable(QFontInfo(font).family()));
+    } else {
+        QCOMPARE(font.family(), family);
+    }
     QCOMPARE(font.pointSizeF(), design.font.points);
     QCOMPARE(font.bold(), design.font.bold);
     QCOMPARE(font.italic(), design.font.italic);
 
-    if (design.has(AutoSize)) {
-        // Grows from its design corner to fit its caption.
-        QCOMPARE(control->pos(), design.pixels().topLeft());
-        QCOMPARE(control->size(), control->sizeHint());
-    } else {
-        QCOMPARE(control->geometry(), design.pixels());
-    }
+    // Self-sizing labels too: they follow their caption only once it changes.
+    QCOMPARE(control->geometry(), design.pixels());
 
     switch (design.kind) {
     case Kind::Target:
@@ -279,9 +286,13 @@ private slots:
     void clickRouting_data();
     void clickRouting();
     void altXTriggersExit();
+    void toolTips_data();
+    void toolTips();
 
     void menuTree_data();
     void menuTree();
+    void menuBarAtLargeFonts_data();
+    void menuBarAtLargeFonts();
     void nextAsksForANewGame();
     void minimizeSetsTheTitle_data();
     void minimizeSetsTheTitle();
@@ -305,6 +316,10 @@ void TestLayout::window()
     QCOMPARE(window->centralWidget(), surface);
     QCOMPARE(surface->size(), QSize(608, 672));
     QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    // A fixed size: the client area and the menu bar above it, no more.
+    QCOMPARE(window->minimumSize(), window->maximumSize());
+    QCOMPARE(window->size(), window->minimumSize());
+    QCOMPARE(window->height(), window->menuBar()->height() + surface->height());
 }
 
 void TestLayout::designState_data()
@@ -452,15 +467,18 @@ void TestLayout::selfSizing()
 {
     QFETCH(Design, design);
 
-    Game game;
-    game.start();
-    auto *label = game.control<GameLabel>(design.name);
-    const QRect before = label->geometry();
+    Surface surface;
+    dekamira::buildControls(surface);
+    auto *label = surface.findChild<GameLabel *>(QString::fromLatin1(design.name));
+    QVERIFY(label);
+    // Its own caption again is no change.
+    label->setCaption(QString::fromUtf8(design.caption));
+    QCOMPARE(label->geometry(), design.pixels());
+
     const QString longer = QStringLiteral("Campionissimo 12345");
     label->setCaption(longer);
-
     if (!design.has(AutoSize)) {
-        QCOMPARE(label->geometry(), before);
+        QCOMPARE(label->geometry(), design.pixels());
         return;
     }
     QCOMPARE(label->pos(), design.pixels().topLeft());
@@ -470,6 +488,7 @@ void TestLayout::selfSizing()
     label->setCaption(QStringLiteral("1"));
     QCOMPARE(label->pos(), design.pixels().topLeft());
     QVERIFY(label->width() < label->fontMetrics().horizontalAdvance(longer));
+    QCOMPARE(label->size(), label->sizeHint());
 }
 
 void TestLayout::transparentAndOpaqueLabels_data()
@@ -596,6 +615,41 @@ void TestLayout::altXTriggersExit()
     QVERIFY(game.sound.played.isEmpty());
 }
 
+void TestLayout::toolTips_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("tip");
+
+    // The mouse over a disabled control is the window's: no tip.
+    QTest::newRow("disabled cmdNext") << QStringLiteral("cmdNext") << QString();
+    QTest::newRow("cmdExit") << QStringLiteral("cmdExit")
+                             << QStringLiteral("Ti prego resta ancora, forse riuscirai a farmi "
+                                               "uscire ");
+    QTest::newRow("label lblScore")
+        << QStringLiteral("lblScore")
+        << QStringLiteral("Questo è il tuo punteggio. Forza con il  record");
+}
+
+void TestLayout::toolTips()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, tip);
+
+    Game game;
+    showForInput(game);
+    QWidget *hovered = game.control<QWidget>(control.toLatin1().constData());
+    QVERIFY(hovered && !hovered->toolTip().isEmpty());
+    QToolTip::hideText();
+    const QPoint middle = hovered->rect().center();
+    QHelpEvent help(QEvent::ToolTip, middle, hovered->mapToGlobal(middle));
+    QApplication::sendEvent(hovered, &help);
+
+    QCOMPARE(QToolTip::isVisible(), !tip.isEmpty());
+    if (!tip.isEmpty())
+        QCOMPARE(QToolTip::text(), tip);
+    QToolTip::hideText();
+}
+
 void TestLayout::menuTree_data()
 {
     QTest::addColumn<int>("position");
@@ -604,11 +658,12 @@ void TestLayout::menuTree_data()
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QStringList>("captions");
 
-    // An empty caption: the makers' own text, whatever it says.
-    QTest::newRow("INFOMAZIONI") << 0 << QStringLiteral("INFOMAZIONI") << QString()
-                                 << QStringList{QStringLiteral("ca")} << QStringList{QString()};
-    QTest::newRow("copy") << 1 << QStringLiteral("copy") << QString()
-                          << QStringList{QStringLiteral("via")} << QStringList{QString()};
+    QTest::newRow("INFOMAZIONI") << 0 << QStringLiteral("INFOMAZIONI")
+                                 << QStringLiteral("Chi siamo") << QStringList{QStringLiteral("ca")}
+                                 << QStringList{QStringLiteral("Un gioco libero, con licenza MIT")};
+    QTest::newRow("copy") << 1 << QStringLiteral("copy") << QStringLiteral("Autori")
+                          << QStringList{QStringLiteral("via")}
+                          << QStringList{QStringLiteral(" - Gli sviluppatori di Dekamira, 2026")};
     QTest::newRow("Next") << 2 << QStringLiteral("Next") << QStringLiteral("Nuovo gioco")
                           << QStringList() << QStringList();
     QTest::newRow("hf")
@@ -637,11 +692,7 @@ void TestLayout::menuTree()
     QAction *entry = entries.at(position);
     QMenu *menu = entry->menu();
     QCOMPARE(menu ? menu->objectName() : entry->objectName(), name);
-    if (caption.isEmpty())
-        QVERIFY(!entry->text().trimmed().isEmpty());
-    else
-        QCOMPARE(entry->text(), caption);
-    QVERIFY(!entry->text().contains(QLatin1Char('&')));
+    QCOMPARE(entry->text(), caption);
 
     QCOMPARE(bool(menu), !items.isEmpty());
     if (!menu)
@@ -652,15 +703,8 @@ void TestLayout::menuTree()
         QAction *item = actions.at(i);
         QVERIFY(!item->isSeparator());
         QCOMPARE(item->objectName(), items.at(i));
-        if (captions.at(i).isEmpty())
-            QVERIFY(!item->text().trimmed().isEmpty());
-        else
-            QCOMPARE(item->text(), captions.at(i));
-        QVERIFY(!item->text().contains(QLatin1Char('&')));
+        QCOMPARE(item->text(), captions.at(i));
     }
-    // The makers' address starts with " - ".
-    if (name == QLatin1String("copy"))
-        QVERIFY(actions.first()->text().startsWith(QLatin1String(" - ")));
 
     // Choosing an item does nothing of the game's.
     const int boxes = game.dialogs.boxes.size();
@@ -670,6 +714,47 @@ void TestLayout::menuTree()
     QCOMPARE(game.dialogs.boxes.size(), boxes);
     QCOMPARE(game.random.calls, calls);
     QVERIFY(game.sound.played.isEmpty());
+}
+
+void TestLayout::menuBarAtLargeFonts_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("points");
+
+    QTest::newRow("desktop's font, 14 pt") << QString() << 14;
+    QTest::newRow("DejaVu Sans, 14 pt") << QStringLiteral("DejaVu Sans") << 14;
+    QTest::newRow("Liberation Sans, 14 pt") << QStringLiteral("Liberation Sans") << 14;
+}
+
+void TestLayout::menuBarAtLargeFonts()
+{
+    QFETCH(QString, family);
+    QFETCH(int, points);
+
+    // A desktop set to larger fonts: every menu title stays on the bar,
+    // none is folded away behind the bar's extension button.
+    const QFont desktopFont = QApplication::font();
+    QFont large = desktopFont;
+    if (!family.isEmpty())
+        large.setFamily(family);
+    large.setPointSize(points);
+    QApplication::setFont(large);
+    const auto restore = qScopeGuard([&desktopFont] { QApplication::setFont(desktopFont); });
+
+    Game game;
+    showForInput(game);
+    QMenuBar *bar = game.window->menuBar();
+    QCOMPARE(bar->font().pointSize(), points);
+    const QList<QAction *> entries = bar->actions();
+    QCOMPARE(entries.size(), 4);
+    for (QAction *entry : entries) {
+        const QRect place = bar->actionGeometry(entry);
+        QVERIFY2(!place.isEmpty() && bar->rect().contains(place), qPrintable(entry->text()));
+    }
+    for (const QWidget *child : bar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!qobject_cast<const QMenu *>(child))
+            QVERIFY2(!child->isVisible(), "the bar folds menu titles away");
+    }
 }
 
 void TestLayout::nextAsksForANewGame()

@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "tests/e2e/Desktop.h"
 #include "tests/e2e/XTestMain.h"
+#include "tests/e2e/XWindowInfo.h"
 #include "tests/support/Fakes.h"
 #include "window/FaceButton.h"
 #include "window/GameLabel.h"
@@ -11,6 +12,7 @@
 #include "window/Surface.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -32,6 +34,16 @@ const QString kLaser = QStringLiteral("/giochi/dekamira/suoni/laser.wav");
 const QPoint kBackground(300, 600);
 
 enum class Route { WindowSystem, XServer };
+
+// What follows the greeting in a game whose boxes are read on the X server.
+enum class Then { Farewell, RecordBeaten, Miss, NewGameQuestion, RecordUnreadable };
+
+// A window as the task bar and the window manager see it.
+struct Seen {
+    QString title;
+    QByteArray windowClass;
+    QList<quint32> icon;
+};
 
 // The game with its real boxes; everything else is a fake.
 struct RealBoxesGame {
@@ -75,8 +87,10 @@ private:
         QWidget *box = QApplication::activeModalWidget();
         if (!box || !box->windowHandle() || !box->windowHandle()->isExposed())
             return;
-        if (box != m_current) {
-            m_current = box;
+        // Two boxes one after the other may share an address, never a
+        // window of the X server.
+        if (box->winId() != m_current) {
+            m_current = box->winId();
             m_since.start();
             if (m_answers.isEmpty()) {
                 unexpected.append(textOf(box));
@@ -105,13 +119,14 @@ private:
 
     QList<Answer> m_answers;
     QTimer m_poll;
-    QWidget *m_current = nullptr;
+    WId m_current = 0;
     QElapsedTimer m_since;
 };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Route)
+Q_DECLARE_METATYPE(Then)
 
 class TestXcbWindow : public QObject {
     Q_OBJECT
@@ -130,6 +145,8 @@ private slots:
     void clickRouting();
     void newGameQuestion_data();
     void newGameQuestion();
+    void titlesClassAndIcon_data();
+    void titlesClassAndIcon();
     void minimizing_data();
     void minimizing();
 
@@ -137,6 +154,7 @@ private:
     void click(test::Game &game, QWidget *where, QPoint point, Route route) const;
     BoxPlayer::Answer typeName(const QString &name, QWidget *window) const;
     BoxPlayer::Answer press(const QString &keys) const;
+    Seen seen(XWindow window) const;
 
     const VirtualDisplay &m_display;
     Desktop m_desktop;
@@ -301,6 +319,97 @@ void TestXcbWindow::newGameQuestion()
     QVERIFY(game.window.isVisible());
     QCOMPARE(game.caption("lblnome1"), newGame ? QStringLiteral("Bea") : QStringLiteral("Anna"));
     QVERIFY(!game.exit.status.has_value());
+}
+
+Seen TestXcbWindow::seen(XWindow window) const
+{
+    const XWindowInfo info(m_display.name());
+    return {QString::fromUtf8(info.bytes(window, "_NET_WM_NAME")), info.bytes(window, "WM_CLASS"),
+            info.values(window, "_NET_WM_ICON")};
+}
+
+void TestXcbWindow::titlesClassAndIcon_data()
+{
+    QTest::addColumn<Then>("then");
+    QTest::addColumn<QStringList>("titles");
+
+    const QString title = QStringLiteral("Dekamira");
+    // The name prompt and the greeting come first, before the window.
+    QTest::newRow("farewell") << Then::Farewell << QStringList{title, title, title};
+    QTest::newRow("congratulation")
+        << Then::RecordBeaten << QStringList{title, title, title, title};
+    QTest::newRow("miss warning") << Then::Miss << QStringList{title, title, title};
+    QTest::newRow("new-game question")
+        << Then::NewGameQuestion
+        << QStringList{title, title, QStringLiteral("INIZIARE NUOVA GARA")};
+    QTest::newRow("record warning") << Then::RecordUnreadable << QStringList{title, title, title};
+}
+
+void TestXcbWindow::titlesClassAndIcon()
+{
+    QFETCH(Then, then);
+    QFETCH(QStringList, titles);
+
+    if (!XWindowInfo(m_display.name()).isOpen())
+        DEKAMIRA_SKIP(QStringLiteral("this build cannot read X window properties (no Xlib)"));
+    RealBoxesGame game;
+    if (then == Then::RecordUnreadable) {
+        // A folder where the record score's file should be.
+        QVERIFY(QDir().mkpath(game.folder.scoreFile()));
+    }
+
+    // Every box is read on the X server while it is open, then answered.
+    QList<Seen> boxes;
+    const auto reading = [this, &boxes](const BoxPlayer::Answer &answer) -> BoxPlayer::Answer {
+        return [this, &boxes, answer](QWidget *box) {
+            boxes.append(seen(box->winId()));
+            answer(box);
+        };
+    };
+    const BoxPlayer::Answer enter = reading(press(QStringLiteral("Return")));
+    QList<BoxPlayer::Answer> answers{reading(typeName(QStringLiteral("Anna"), &game.window)),
+                                     enter};
+    for (qsizetype i = answers.size(); i < titles.size(); ++i)
+        answers.append(enter);
+    BoxPlayer player(answers);
+    game.window.start();
+    QVERIFY(QTest::qWaitForWindowExposed(&game.window));
+    switch (then) {
+    case Then::RecordBeaten:
+        // A first run: any point beats the empty record.
+        game.window.findChild<GameLabel *>(QStringLiteral("Punteggio"))
+            ->setCaption(QStringLiteral(" 1"));
+        [[fallthrough]];
+    case Then::Farewell:
+        game.window.raiseEvent(&Tavola::cmdExit_Click);
+        QVERIFY(game.exit.status.has_value());
+        break;
+    case Then::Miss:
+        game.window.raiseEvent(&Tavola::disparicmd_Click);
+        break;
+    case Then::NewGameQuestion:
+        game.window.raiseEvent(&Tavola::Next_Click);
+        break;
+    case Then::RecordUnreadable:
+        break;
+    }
+    QCOMPARE(player.unexpected, QStringList());
+    QCOMPARE(player.answered, titles.size());
+
+    // The window's own title, class and icon, which every box shares but
+    // for its title: no application name is added to any title.
+    const Seen window = seen(game.window.winId());
+    QCOMPARE(window.title, QStringLiteral("Dekamira"));
+    QCOMPARE(window.windowClass.split('\0').value(1), QByteArray("dekamira"));
+    QVERIFY(!window.icon.isEmpty());
+    QStringList shown;
+    for (const Seen &box : std::as_const(boxes))
+        shown.append(box.title);
+    QCOMPARE(shown, titles);
+    for (const Seen &box : std::as_const(boxes)) {
+        QCOMPARE(box.windowClass, window.windowClass);
+        QVERIFY2(box.icon == window.icon, qPrintable(box.title));
+    }
 }
 
 void TestXcbWindow::minimizing_data()

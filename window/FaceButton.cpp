@@ -1,15 +1,28 @@
 #include "window/FaceButton.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionFocusRect>
 #include <qdrawutil.h>
 
 namespace dekamira {
 
 namespace {
+
 constexpr int kPictureSize = 32;
-constexpr int kBevel = 2;
+
+// The classic dotted focus rectangle, in the colour opposite the face's, as
+// the design's desktop draws it. The game's own style only tints a focused
+// face faintly, which cannot be seen on the buttons' strong colours.
+const QStyle &focusFrameStyle()
+{
+    static QStyle *const classic = QStyleFactory::create(QStringLiteral("Windows"));
+    return classic ? *classic : *QApplication::style();
+}
+
 } // namespace
 
 FaceButton::FaceButton(QWidget *parent) : QAbstractButton(parent)
@@ -52,7 +65,8 @@ bool FaceButton::event(QEvent *event)
 {
     // A disabled button takes no clicks: they go on to the window beneath,
     // where a click on the disabled start button is a laser shot. Qt's
-    // buttons would swallow them instead.
+    // buttons would swallow them instead. Its tool tip is not shown either:
+    // the mouse over it is the window's.
     if (!isEnabled()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
@@ -60,6 +74,9 @@ bool FaceButton::event(QEvent *event)
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
             return QWidget::event(event);
+        case QEvent::ToolTip:
+            event->ignore();
+            return false;
         default:
             break;
         }
@@ -87,6 +104,19 @@ void FaceButton::paintEvent(QPaintEvent *)
     const int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
     style()->drawItemText(&painter, content, flags, palette(), isEnabled(), text(),
                           QPalette::ButtonText);
+
+    // The picture buttons show the keyboard focus, which a Space would
+    // press; the targets' faces stay plain around their numbers.
+    if (hasFocus() && !m_picture.isNull()) {
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        // Shown always, not only after a key moved the focus: the focus
+        // starts on the exit button, where a stray key ends the game.
+        frame.state |= QStyle::State_KeyboardFocusChange;
+        frame.rect = rect().adjusted(kBevel + 1, kBevel + 1, -kBevel - 1, -kBevel - 1);
+        frame.backgroundColor = face;
+        focusFrameStyle().drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
 }
 
 } // namespace dekamira

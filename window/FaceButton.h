@@ -13,6 +13,9 @@ class FaceButton : public QAbstractButton {
     Q_OBJECT
 
 public:
+    // The bevel around the face, in pixels on every side.
+    static constexpr int kBevel = 2;
+
     explicit FaceButton(QWidget *parent = nullptr);
 
     // Cheap enough to call in a tight loop: a hit's flash sets the colour

@@ -4,16 +4,19 @@
 
 namespace dekamira {
 
-GameLabel::GameLabel(QWidget *parent) : QLabel(parent)
+GameLabel::GameLabel(const QString &caption, QWidget *parent) : QLabel(parent)
 {
     // Names typed by players are shown as they are, never as markup.
     setTextFormat(Qt::PlainText);
     setMargin(0);
     setIndent(0);
+    setText(caption);
 }
 
 void GameLabel::setCaption(const QString &caption)
 {
+    if (caption == text())
+        return;
     setText(caption);
     if (m_autoSize)
         resize(sizeHint());

@@ -12,8 +12,11 @@ class GameLabel : public QLabel {
     Q_OBJECT
 
 public:
-    explicit GameLabel(QWidget *parent = nullptr);
+    // The design's caption, shown at the design's size whatever its length.
+    explicit GameLabel(const QString &caption, QWidget *parent = nullptr);
 
+    // A self-sizing label fits itself to a caption that differs from the
+    // one it shows; the same caption again leaves it as it is.
     void setCaption(const QString &caption);
     QString caption() const { return text(); }
 

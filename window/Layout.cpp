@@ -6,6 +6,9 @@
 #include "window/Pictures.h"
 #include "window/Surface.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -100,6 +103,37 @@ QFont fontOf(const FontSpec &row)
     return font;
 }
 
+// The room five digits take, at most, in `font`: a target shows numbers of
+// up to five digits (paricmd2 reaches 15000).
+int fiveDigitsWidth(const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        widest = qMax(widest, metrics.horizontalAdvance(QLatin1Char(digit)));
+    return 5 * widest;
+}
+
+// A target's number must stand whole on its face, the last digit above all.
+// Where the design's font is too wide for that, the narrow face of the same
+// family takes its place, at the same size and weight; every other control
+// keeps the design's font.
+QFont targetFont(const ControlSpec &row)
+{
+    QFont font = fontOf(row.font);
+    const int faceWidth = row.width / kTwipsPerPixel - 2 * FaceButton::kBevel;
+    if (fiveDigitsWidth(font) <= faceWidth)
+        return font;
+    // Without a narrow face installed, Qt takes a condensed face of the
+    // family, or narrows the regular one.
+    const QString narrow = QFontInfo(font).family() + QStringLiteral(" Narrow");
+    if (QFontDatabase::hasFamily(narrow))
+        font.setFamily(narrow);
+    else
+        font.setStretch(QFont::Condensed);
+    return font;
+}
+
 QCursor cursorOf(Pointer pointer)
 {
     switch (pointer) {
@@ -131,7 +165,7 @@ QWidget *makeButton(const ControlSpec &row, Surface &surface)
 
 QWidget *makeLabel(const ControlSpec &row, Surface &surface)
 {
-    auto *label = new GameLabel(&surface);
+    auto *label = new GameLabel(QString::fromUtf8(row.caption), &surface);
     label->setFrameStyle(row.framed ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
     label->setAlignment((row.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
     label->setOpaque(row.opaque, bgrColor(row.backColor));
@@ -187,14 +221,13 @@ void buildControls(Surface &surface)
         }
         control->setObjectName(QString::fromLatin1(row.name));
         control->setProperty("TabIndex", row.tabIndex);
-        control->setFont(fontOf(row.font));
+        control->setFont(row.kind == ControlKind::TargetButton ? targetFont(row)
+                                                               : fontOf(row.font));
         control->setGeometry(pixelGeometry(row));
         control->setToolTip(QString::fromUtf8(row.toolTip));
         control->setEnabled(row.enabled);
         if (row.pointer != Pointer::Default)
             control->setCursor(cursorOf(row.pointer));
-        if (auto *label = qobject_cast<GameLabel *>(control))
-            label->setCaption(QString::fromUtf8(row.caption));
         control->setVisible(row.visible);
         if (control->focusPolicy() != Qt::NoFocus)
             tabStops.emplace_back(row.tabIndex, control);

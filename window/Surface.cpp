@@ -4,18 +4,49 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 
 #include <cmath>
 
 namespace dekamira {
 
 namespace {
+
 constexpr float kGameScaleHeight = 512.0F;
+
+// The design's system colours are those of a light desktop: black text on a
+// light-grey button face, a disabled control drawn in lighter greys. Under a
+// dark desktop theme the targets' black numbers would turn white on their
+// cyan faces, so the client area keeps these whatever the desktop's palette.
+QPalette classicPalette()
+{
+    const QColor face(0xEF, 0xEF, 0xEF);
+    const QColor dark = face.darker(150);
+    const QColor mid = face.darker(130);
+    QPalette palette(Qt::black, face, face.lighter(150), dark, mid, Qt::black, Qt::white);
+    palette.setColor(QPalette::Midlight, mid.lighter(110));
+    palette.setColor(QPalette::Shadow, dark.darker(135));
+    palette.setColor(QPalette::Highlight, QColor(0x30, 0x8C, 0xC6));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+
+    const QColor greyText(0xBE, 0xBE, 0xBE);
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::Dark})
+        palette.setColor(QPalette::Disabled, role, greyText);
+    palette.setColor(QPalette::Disabled, QPalette::Shadow, dark.darker(135).lighter(150));
+    palette.setColor(QPalette::Disabled, QPalette::Base, face);
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(0x91, 0x91, 0x91));
+    return palette;
 }
+
+} // namespace
 
 Surface::Surface(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The controls inherit these colours; the boxes and the menus, windows of
+    // their own, follow the desktop.
+    setPalette(classicPalette());
 }
 
 QImage &Surface::backgroundLayer()

@@ -10,7 +10,9 @@
 #include "window/Surface.h"
 
 #include <QCloseEvent>
+#include <QLayout>
 #include <QTimer>
+#include <QWindow>
 
 #include <exception>
 #include <new>
@@ -29,6 +31,10 @@ Tavola::Tavola(const Services &services, QWidget *parent)
     setWindowTitle(kTitle);
     setWindowIcon(pictures::windowIcon());
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    // The design is fixed: a larger window would only show an empty margin
+    // where clicks do nothing, so the window keeps the size of its controls
+    // and the window manager offers no maximising or resizing.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     buildMenus();
 }
 
@@ -111,12 +117,20 @@ void Tavola::load()
     buildControls(*surface);
     setCentralWidget(surface);
     ui.surface = surface;
+    // Shown again for a new game, the window comes back where the player
+    // left it. A window manager places a window shown again anew unless it
+    // asks for a place of its own: QWidget::move() would not ask for the
+    // place the window already has, and a hidden window's frame is unknown,
+    // so it asks for its client area's place.
+    if (m_placeBeforeUnload && windowHandle())
+        windowHandle()->setPosition(*m_placeBeforeUnload);
     wireControls();
     Form_Load();
 }
 
 void Tavola::unload()
 {
+    m_placeBeforeUnload = geometry().topLeft();
     hide();
     ui.Timer1->stop();
     ui.Timer2->stop();

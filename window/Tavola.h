@@ -7,6 +7,8 @@
 
 #include <QMainWindow>
 
+#include <optional>
+
 class QTimer;
 
 namespace dekamira {
@@ -124,6 +126,7 @@ private:
     Controls ui;
     bool m_ended = false;
     bool m_gameEnding = false;
+    std::optional<QPoint> m_placeBeforeUnload;
 };
 
 } // namespace dekamira

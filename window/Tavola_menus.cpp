@@ -21,17 +21,16 @@ void Tavola::buildMenus()
     QMenuBar *bar = menuBar();
     bar->setNativeMenuBar(false);
 
-    // The makers' information: the town, the project's address and a line
-    // of credits; choosing these items only closes the menu.
-    QMenu *info = bar->addMenu(QStringLiteral("dekamira.example.org"));
+    // Who made the game and under which terms; choosing these items only
+    // closes the menu.
+    QMenu *info = bar->addMenu(QStringLiteral("Chi siamo"));
     info->setObjectName(QStringLiteral("INFOMAZIONI"));
     info->setProperty("Index", 1);
-    addItem(info, "ca", QStringLiteral("Borgo Decina"));
+    addItem(info, "ca", QStringLiteral("Un gioco libero, con licenza MIT"));
 
-    QMenu *credits = bar->addMenu(QStringLiteral("Fatto con cura dagli sviluppatori di Dekamira"));
+    QMenu *credits = bar->addMenu(QStringLiteral("Autori"));
     credits->setObjectName(QStringLiteral("copy"));
-    addItem(credits, "via",
-            QStringLiteral(" - Via dei Numeri 10, Borgo Decina, dekamira@example.org"));
+    addItem(credits, "via", QStringLiteral(" - Gli sviluppatori di Dekamira, 2026"));
 
     QAction *next = bar->addAction(QStringLiteral("Nuovo gioco"));
     next->setObjectName(QStringLiteral("Next"));
