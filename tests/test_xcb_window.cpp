@@ -6,8 +6,6 @@
 #include "tests/e2e/XTestMain.h"
 #include "tests/support/Fakes.h"
 #include "window/FaceButton.h"
-#include "window/GameLabel.h"
-#include "window/QtDialogs.h"
 #include "window/Surface.h"
 
 #include <QAbstractButton>
@@ -32,25 +30,6 @@ const QString kLaser = QStringLiteral("/giochi/dekamira/suoni/laser.wav");
 const QPoint kBackground(300, 600);
 
 enum class Route { WindowSystem, XServer };
-
-// The game with its real boxes; everything else is a fake.
-struct RealBoxesGame {
-    RealBoxesGame()
-        : window(Services{dialogs, sound, random, folder, exit, QStringLiteral("/giochi/dekamira")})
-    {
-    }
-    QString caption(const char *name) const
-    {
-        return window.findChild<GameLabel *>(QString::fromLatin1(name))->caption();
-    }
-
-    QtDialogs dialogs;
-    test::FakeSound sound;
-    test::ScriptedRandom random;
-    test::TempRecordFolder folder;
-    test::FakeExit exit;
-    Tavola window;
-};
 
 // Answers the boxes that open, one after another, as a player would: with
 // keys and clicks that go through the X server. A box nobody expected, or
@@ -79,28 +58,15 @@ private:
             m_current = box;
             m_since.start();
             if (m_answers.isEmpty()) {
-                unexpected.append(textOf(box));
-                close(box);
+                unexpected.append(test::boxText(box));
+                test::rejectBox(box);
                 return;
             }
             ++answered;
             m_answers.takeFirst()(box);
         } else if (m_since.elapsed() > kTimeoutMs) {
-            close(box);
+            test::rejectBox(box);
         }
-    }
-    static QString textOf(QWidget *box)
-    {
-        if (auto *message = qobject_cast<QMessageBox *>(box))
-            return message->text();
-        if (auto *input = qobject_cast<QInputDialog *>(box))
-            return input->labelText();
-        return box->windowTitle();
-    }
-    static void close(QWidget *box)
-    {
-        if (auto *dialog = qobject_cast<QDialog *>(box))
-            dialog->reject();
     }
 
     QList<Answer> m_answers;
@@ -267,7 +233,7 @@ void TestXcbWindow::newGameQuestion()
     QFETCH(QString, key);
     QFETCH(bool, newGame);
 
-    RealBoxesGame game;
+    test::RealBoxesGame game;
     {
         BoxPlayer player(
             {typeName(QStringLiteral("Anna"), &game.window), press(QStringLiteral("Return"))});

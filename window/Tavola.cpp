@@ -10,6 +10,7 @@
 #include "window/Surface.h"
 
 #include <QCloseEvent>
+#include <QLayout>
 #include <QTimer>
 
 #include <exception>
@@ -29,6 +30,10 @@ Tavola::Tavola(const Services &services, QWidget *parent)
     setWindowTitle(kTitle);
     setWindowIcon(pictures::windowIcon());
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    // The window keeps the size of its client area and menu bar: the
+    // desktop is told it can neither grow nor shrink it, and a request to
+    // maximize it or fill the screen changes nothing.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     buildMenus();
 }
 
