@@ -1,7 +1,7 @@
-# Optimised builds, and so the packages, are hardened as distributions harden
-# theirs: fortified sources, a stack protector, a position-independent
-# executable and full RELRO with immediate binding. Debug builds are left as
-# they are: the sanitizers bring their own checks.
+# Builds are hardened as distributions harden their packages: a
+# position-independent executable always; in optimised builds, and so in the
+# package, fortified sources, a stack protector and full RELRO with immediate
+# binding. Debug builds, the sanitizers' among them, bring their own checks.
 option(DEKAMIRA_HARDENING "Harden optimised builds as distributions do" ON)
 if(NOT DEKAMIRA_HARDENING)
     return()

@@ -90,6 +90,10 @@ QString describe(const QString &what, const Run &result)
 
 enum class Where { Installed, Unpacked };
 
+// Only optimised builds, and so only their packages, are hardened.
+constexpr bool kHardened = DEKAMIRA_HARDENED;
+constexpr char kNotHardened[] = "this is no optimised build: its package is not hardened";
+
 bool canMakePackages()
 {
     return missingPrograms({QStringLiteral("dpkg-deb"), QStringLiteral("dpkg-shlibdeps")})
@@ -417,6 +421,8 @@ void TestPackaging::packagedBinaryIsHardened()
     QFETCH(QString, pattern);
     QFETCH(bool, present);
 
+    if (!kHardened)
+        QSKIP(kNotHardened);
     if (!canMakePackages())
         DEKAMIRA_SKIP(kNoPackages);
     QVERIFY2(!unpacked().isEmpty(), qPrintable(m_packageProblem));
@@ -431,6 +437,8 @@ void TestPackaging::packagedBinaryIsHardened()
 
 void TestPackaging::hardeningCheckPassesThePackagedBinary()
 {
+    if (!kHardened)
+        QSKIP(kNotHardened);
     if (!canMakePackages())
         DEKAMIRA_SKIP(kNoPackages);
     if (!missingPrograms({QStringLiteral("hardening-check")}).isEmpty())
