@@ -6,6 +6,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <csignal>
+
+#include <sys/prctl.h>
+
 namespace dekamira::e2e {
 
 namespace {
@@ -63,6 +67,8 @@ bool WaylandCompositor::start(QSize output)
         // draws; weston offers its screenshooter to any
         // client only in debug mode.
         QStringLiteral("--use-pixman"), QStringLiteral("--debug")};
+    // weston ends with this process, even when a test crashes it.
+    m_weston.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_weston.start(weston, arguments);
     if (!m_weston.waitForStarted()) {
         m_problem = QStringLiteral("weston did not start: %1").arg(m_weston.errorString());
