@@ -10,7 +10,8 @@
 set -euo pipefail
 
 # Everything the game needs to build, to run its tests (also in a real X
-# window under Xvfb, with screenshots) and to check its packaging.
+# window under Xvfb, with screenshots, and on Wayland under a headless
+# weston) and to check its packaging.
 DEKAMIRA_PACKAGES=(
     # compiler and build tools
     cmake g++ make pkg-config
@@ -23,10 +24,12 @@ DEKAMIRA_PACKAGES=(
     # Xlib with XFixes to read window properties and the pointer the X
     # server shows; a window manager to try the window under
     xvfb xauth xdotool x11-utils imagemagick libx11-dev libxfixes-dev openbox
+    # Qt's Wayland platform, and a Wayland compositor with a headless output
+    qt6-wayland weston
     # a private sound server, to see the game in the volume mixer
     pulseaudio pulseaudio-utils
-    # packaging checks
-    desktop-file-utils appstream dpkg-dev file
+    # packaging checks: Debian's policy and hardening, desktop entry, AppStream
+    desktop-file-utils appstream dpkg-dev file lintian devscripts
 )
 
 DEKAMIRA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -8,7 +8,6 @@
 #include "tests/support/Fakes.h"
 #include "window/FaceButton.h"
 #include "window/GameLabel.h"
-#include "window/QtDialogs.h"
 #include "window/Surface.h"
 
 #include <QAbstractButton>
@@ -45,25 +44,6 @@ struct Seen {
     QList<quint32> icon;
 };
 
-// The game with its real boxes; everything else is a fake.
-struct RealBoxesGame {
-    RealBoxesGame()
-        : window(Services{dialogs, sound, random, folder, exit, QStringLiteral("/giochi/dekamira")})
-    {
-    }
-    QString caption(const char *name) const
-    {
-        return window.findChild<GameLabel *>(QString::fromLatin1(name))->caption();
-    }
-
-    QtDialogs dialogs;
-    test::FakeSound sound;
-    test::ScriptedRandom random;
-    test::TempRecordFolder folder;
-    test::FakeExit exit;
-    Tavola window;
-};
-
 // Answers the boxes that open, one after another, as a player would: with
 // keys and clicks that go through the X server. A box nobody expected, or
 // one an answer left open, is closed so that a failing test cannot hang.
@@ -93,28 +73,15 @@ private:
             m_current = box->winId();
             m_since.start();
             if (m_answers.isEmpty()) {
-                unexpected.append(textOf(box));
-                close(box);
+                unexpected.append(test::boxText(box));
+                test::rejectBox(box);
                 return;
             }
             ++answered;
             m_answers.takeFirst()(box);
         } else if (m_since.elapsed() > kTimeoutMs) {
-            close(box);
+            test::rejectBox(box);
         }
-    }
-    static QString textOf(QWidget *box)
-    {
-        if (auto *message = qobject_cast<QMessageBox *>(box))
-            return message->text();
-        if (auto *input = qobject_cast<QInputDialog *>(box))
-            return input->labelText();
-        return box->windowTitle();
-    }
-    static void close(QWidget *box)
-    {
-        if (auto *dialog = qobject_cast<QDialog *>(box))
-            dialog->reject();
     }
 
     QList<Answer> m_answers;
@@ -285,7 +252,7 @@ void TestXcbWindow::newGameQuestion()
     QFETCH(QString, key);
     QFETCH(bool, newGame);
 
-    RealBoxesGame game;
+    test::RealBoxesGame game;
     {
         BoxPlayer player(
             {typeName(QStringLiteral("Anna"), &game.window), press(QStringLiteral("Return"))});
@@ -352,7 +319,7 @@ void TestXcbWindow::titlesClassAndIcon()
 
     if (!XWindowInfo(m_display.name()).isOpen())
         DEKAMIRA_SKIP(QStringLiteral("this build cannot read X window properties (no Xlib)"));
-    RealBoxesGame game;
+    test::RealBoxesGame game;
     if (then == Then::RecordUnreadable) {
         // A folder where the record score's file should be.
         QVERIFY(QDir().mkpath(game.folder.scoreFile()));
@@ -377,8 +344,7 @@ void TestXcbWindow::titlesClassAndIcon()
     switch (then) {
     case Then::RecordBeaten:
         // A first run: any point beats the empty record.
-        game.window.findChild<GameLabel *>(QStringLiteral("Punteggio"))
-            ->setCaption(QStringLiteral(" 1"));
+        game.control<GameLabel>("Punteggio")->setCaption(QStringLiteral(" 1"));
         [[fallthrough]];
     case Then::Farewell:
         game.window.raiseEvent(&Tavola::cmdExit_Click);

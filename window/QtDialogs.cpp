@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 
 namespace dekamira {
@@ -9,11 +10,18 @@ namespace dekamira {
 namespace {
 
 // The boxes stand over the game window once it is shown; before that (the
-// name prompt and the greeting) they stand alone.
+// name prompt and the greeting) they stand alone. On Wayland a window may
+// never learn it is active: the shown main window is taken then.
 QWidget *boxParent()
 {
     QWidget *window = QApplication::activeWindow();
-    return window && window->isVisible() ? window : nullptr;
+    if (window && window->isVisible())
+        return window;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && qobject_cast<QMainWindow *>(top))
+            return top;
+    }
+    return nullptr;
 }
 
 QMessageBox::Icon toQt(Dialogs::Icon icon)

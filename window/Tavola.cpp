@@ -32,8 +32,8 @@ Tavola::Tavola(const Services &services, QWidget *parent)
     setWindowIcon(pictures::windowIcon());
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     // The design is fixed: a larger window would only show an empty margin
-    // where clicks do nothing, so the window keeps the size of its controls
-    // and the window manager offers no maximising or resizing.
+    // where clicks do nothing, so the window keeps the size of its client
+    // area and menu bar, and the desktop offers no maximising or resizing.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     buildMenus();
 }

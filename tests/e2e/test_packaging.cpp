@@ -1,6 +1,7 @@
 // The game as a desktop installs it: `cmake --install` into a fresh prefix
 // and `cpack -G DEB`, each checked for exactly the expected files, the
-// validators' approval, and a game that starts and finds its sounds.
+// validators' and lintian's approval, a hardened binary, the licence, and a
+// game that starts and finds its sounds.
 #include "tests/e2e/VirtualDisplay.h"
 #include "tests/e2e/XTestMain.h"
 
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,7 +20,7 @@ using namespace dekamira::e2e;
 
 namespace {
 
-const QString kAppId = QStringLiteral("org.example.Dekamira");
+const QString kAppId = QStringLiteral(DEKAMIRA_APP_ID);
 constexpr int kCommandTimeoutMs = 300000;
 constexpr int kStartTimeoutMs = 30000;
 const QList<int> kIconSizes{32, 48, 64, 128, 256};
@@ -27,12 +29,16 @@ const QList<int> kIconSizes{32, 48, 64, 128, 256};
 QStringList expectedFiles()
 {
     QStringList files{
-        QStringLiteral("bin/dekamira"),
+        QStringLiteral("games/dekamira"),
         QStringLiteral("share/applications/%1.desktop").arg(kAppId),
         QStringLiteral("share/dekamira/suoni/esplosi.wav"),
         QStringLiteral("share/dekamira/suoni/laser.wav"),
         QStringLiteral("share/dekamira/suoni/sparo.wav"),
+        QStringLiteral("share/doc/dekamira/changelog.gz"),
+        QStringLiteral("share/doc/dekamira/copyright"),
         QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(kAppId),
+        QStringLiteral("share/lintian/overrides/dekamira"),
+        QStringLiteral("share/man/man6/dekamira.6.gz"),
         QStringLiteral("share/metainfo/%1.metainfo.xml").arg(kAppId),
     };
     for (int size : kIconSizes)
@@ -84,6 +90,26 @@ QString describe(const QString &what, const Run &result)
 
 enum class Where { Installed, Unpacked };
 
+// Only optimised builds, and so only their packages, are hardened.
+constexpr bool kHardened = DEKAMIRA_HARDENED;
+constexpr char kNotHardened[] = "this is no optimised build: its package is not hardened";
+
+bool canMakePackages()
+{
+    return missingPrograms({QStringLiteral("dpkg-deb"), QStringLiteral("dpkg-shlibdeps")})
+        .isEmpty();
+}
+
+const QString kNoPackages = QStringLiteral(
+    "dpkg-deb or dpkg-shlibdeps is missing (Debian package dpkg-dev): no Debian package can be "
+    "made");
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Where)
@@ -99,6 +125,11 @@ private slots:
     void packageDependsOnWhatTheGameLinks();
     void gameFindsItsSounds_data();
     void gameFindsItsSounds();
+    void lintianAcceptsThePackage();
+    void packagedBinaryIsHardened_data();
+    void packagedBinaryIsHardened();
+    void hardeningCheckPassesThePackagedBinary();
+    void licenceTravelsWithTheInstall();
 
 private:
     // The install and the package are made once, on first need.
@@ -170,7 +201,7 @@ void TestPackaging::installHoldsExactlyTheExpectedFiles()
     QVERIFY2(!installed().isEmpty(), qPrintable(m_installProblem));
     QCOMPARE(filesUnder(installed()), expectedFiles());
 
-    QVERIFY(QFileInfo(installed() + QStringLiteral("/bin/dekamira")).isExecutable());
+    QVERIFY(QFileInfo(installed() + QStringLiteral("/games/dekamira")).isExecutable());
     for (const char *sound : {"sparo.wav", "esplosi.wav", "laser.wav"}) {
         QFile installedSound(installed() + QStringLiteral("/share/dekamira/suoni/") +
                              QLatin1String(sound));
@@ -197,7 +228,8 @@ void TestPackaging::validatorsAcceptTheInstalledFiles_data()
                                    << QStringLiteral("share/applications/%1.desktop").arg(kAppId);
     QTest::newRow("AppStream metadata")
         << QStringLiteral("appstreamcli")
-        << QStringList{QStringLiteral("validate"), QStringLiteral("--no-net")}
+        << QStringList{QStringLiteral("validate"), QStringLiteral("--pedantic"),
+                       QStringLiteral("--no-net")}
         << QStringLiteral("share/metainfo/%1.metainfo.xml").arg(kAppId);
 }
 
@@ -217,14 +249,13 @@ void TestPackaging::validatorsAcceptTheInstalledFiles()
 
 void TestPackaging::packageHoldsTheInstallTree()
 {
-    if (!missingPrograms({QStringLiteral("dpkg-deb"), QStringLiteral("dpkg-shlibdeps")}).isEmpty())
-        DEKAMIRA_SKIP(QStringLiteral("dpkg-deb or dpkg-shlibdeps is missing (Debian package "
-                                     "dpkg-dev): no Debian package can be made"));
+    if (!canMakePackages())
+        DEKAMIRA_SKIP(kNoPackages);
     QVERIFY2(!package().isEmpty(), qPrintable(m_packageProblem));
     const Run contents = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), package()});
     QVERIFY2(contents.exitCode == 0, qPrintable(describe(QStringLiteral("dpkg-deb -c"), contents)));
 
-    // Lines such as "-rwxr-xr-x root/root 1234 2026-01-01 10:00 ./usr/bin/dekamira";
+    // Lines such as "-rwxr-xr-x root/root 1234 2026-01-01 10:00 ./usr/games/dekamira";
     // directories are left out.
     QStringList files;
     for (const QString &line : contents.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -241,22 +272,25 @@ void TestPackaging::packageHoldsTheInstallTree()
     QCOMPARE(files, expected);
 
     QVERIFY2(!unpacked().isEmpty(), qPrintable(m_packageProblem));
-    QVERIFY(QFileInfo(unpacked() + QStringLiteral("/usr/bin/dekamira")).isExecutable());
+    QVERIFY(QFileInfo(unpacked() + QStringLiteral("/usr/games/dekamira")).isExecutable());
 }
 
 void TestPackaging::packageDependsOnWhatTheGameLinks()
 {
-    if (!missingPrograms({QStringLiteral("dpkg-deb"), QStringLiteral("dpkg-shlibdeps")}).isEmpty())
-        DEKAMIRA_SKIP(QStringLiteral("dpkg-deb or dpkg-shlibdeps is missing (Debian package "
-                                     "dpkg-dev): no Debian package can be made"));
+    if (!canMakePackages())
+        DEKAMIRA_SKIP(kNoPackages);
     QVERIFY2(!package().isEmpty(), qPrintable(m_packageProblem));
     const Run fields =
-        run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), package(), QStringLiteral("Package"),
-                                         QStringLiteral("Section"), QStringLiteral("Depends")});
+        run(QStringLiteral("dpkg-deb"),
+            {QStringLiteral("-f"), package(), QStringLiteral("Package"), QStringLiteral("Section"),
+             QStringLiteral("Recommends"), QStringLiteral("Depends")});
     QVERIFY2(fields.exitCode == 0, qPrintable(describe(QStringLiteral("dpkg-deb -f"), fields)));
     QVERIFY2(fields.output.contains(QLatin1String("Package: dekamira\n")),
              qPrintable(fields.output));
     QVERIFY2(fields.output.contains(QLatin1String("Section: games\n")), qPrintable(fields.output));
+    // Qt's Wayland platform, so that Wayland desktops run the game natively.
+    QVERIFY2(fields.output.contains(QLatin1String("Recommends: qt6-wayland\n")),
+             qPrintable(fields.output));
     const QString depends = fields.output.section(QLatin1String("Depends:"), 1).simplified();
     QStringList packages;
     for (const QString &dependency : depends.split(QLatin1Char(',')))
@@ -289,10 +323,8 @@ void TestPackaging::gameFindsItsSounds()
         root = installed();
         data = root + QStringLiteral("/share/dekamira");
     } else {
-        if (!missingPrograms({QStringLiteral("dpkg-deb"), QStringLiteral("dpkg-shlibdeps")})
-                 .isEmpty())
-            DEKAMIRA_SKIP(QStringLiteral("dpkg-deb or dpkg-shlibdeps is missing (Debian package "
-                                         "dpkg-dev): no Debian package can be made"));
+        if (!canMakePackages())
+            DEKAMIRA_SKIP(kNoPackages);
         QVERIFY2(!unpacked().isEmpty(), qPrintable(m_packageProblem));
         root = unpacked() + QStringLiteral("/usr");
         data = root + QStringLiteral("/share/dekamira");
@@ -311,7 +343,7 @@ void TestPackaging::gameFindsItsSounds()
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
     game.setProcessEnvironment(environment);
     game.setProcessChannelMode(QProcess::MergedChannels);
-    game.start(root + QStringLiteral("/bin/dekamira"), {});
+    game.start(root + QStringLiteral("/games/dekamira"), {});
     QVERIFY2(game.waitForStarted(), qPrintable(game.errorString()));
 
     const QString said = QStringLiteral("dekamira.sound: program folder ");
@@ -335,6 +367,119 @@ void TestPackaging::gameFindsItsSounds()
     QVERIFY2(stillRunning, qPrintable(QStringLiteral("the game ended early:\n") + output));
     QCOMPARE(QFileInfo(folder).canonicalFilePath(), QFileInfo(data).canonicalFilePath());
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("/suoni/sparo.wav")));
+}
+
+void TestPackaging::lintianAcceptsThePackage()
+{
+    if (!canMakePackages())
+        DEKAMIRA_SKIP(kNoPackages);
+    if (!missingPrograms({QStringLiteral("lintian")}).isEmpty())
+        DEKAMIRA_SKIP(QStringLiteral("lintian is not installed (Debian package lintian): the "
+                                     "package is not checked against Debian's policy"));
+    QVERIFY2(!package().isEmpty(), qPrintable(m_packageProblem));
+    // Every tag down to the pedantic ones is shown; errors and warnings fail.
+    const Run lintian =
+        run(QStringLiteral("lintian"),
+            {QStringLiteral("--display-info"), QStringLiteral("--pedantic"),
+             QStringLiteral("--fail-on"), QStringLiteral("error,warning"), package()});
+    QStringList complaints;
+    for (const QString &line : lintian.output.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("E: ")) || line.startsWith(QLatin1String("W: ")))
+            complaints.append(line);
+    }
+    QVERIFY2(lintian.exitCode == 0 && complaints.isEmpty(),
+             qPrintable(describe(QStringLiteral("lintian"), lintian)));
+    if (!lintian.output.trimmed().isEmpty())
+        qInfo("lintian:\n%s", qPrintable(lintian.output));
+}
+
+void TestPackaging::packagedBinaryIsHardened_data()
+{
+    QTest::addColumn<QStringList>("readelf");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("present");
+
+    const QStringList header{QStringLiteral("--file-header")};
+    const QStringList dynamic{QStringLiteral("--dynamic")};
+    const QStringList sections{QStringLiteral("--section-headers"), QStringLiteral("--wide")};
+    QTest::newRow("position-independent")
+        << header << QStringLiteral("Type:\\s+DYN \\(Position-Independent") << true;
+    QTest::newRow("PIE flag") << dynamic << QStringLiteral("FLAGS_1\\).*\\bPIE\\b") << true;
+    QTest::newRow("RELRO") << QStringList{QStringLiteral("--program-headers")}
+                           << QStringLiteral("\\bGNU_RELRO\\b") << true;
+    QTest::newRow("immediate binding")
+        << dynamic << QStringLiteral("\\(FLAGS\\).*\\bBIND_NOW\\b") << true;
+    QTest::newRow("stack protector")
+        << QStringList{QStringLiteral("--dyn-syms"), QStringLiteral("--wide")}
+        << QStringLiteral("\\b__stack_chk_fail\\b") << true;
+    QTest::newRow("no .comment") << sections << QStringLiteral("\\]\\s+\\.comment\\s") << false;
+}
+
+void TestPackaging::packagedBinaryIsHardened()
+{
+    QFETCH(QStringList, readelf);
+    QFETCH(QString, pattern);
+    QFETCH(bool, present);
+
+    if (!kHardened)
+        QSKIP(kNotHardened);
+    if (!canMakePackages())
+        DEKAMIRA_SKIP(kNoPackages);
+    QVERIFY2(!unpacked().isEmpty(), qPrintable(m_packageProblem));
+    const Run shown = run(QStringLiteral("readelf"),
+                          readelf << unpacked() + QStringLiteral("/usr/games/dekamira"));
+    QVERIFY2(shown.exitCode == 0, qPrintable(describe(QStringLiteral("readelf"), shown)));
+    const bool found = QRegularExpression(pattern, QRegularExpression::MultilineOption)
+                           .match(shown.output)
+                           .hasMatch();
+    QVERIFY2(found == present, qPrintable(shown.output));
+}
+
+void TestPackaging::hardeningCheckPassesThePackagedBinary()
+{
+    if (!kHardened)
+        QSKIP(kNotHardened);
+    if (!canMakePackages())
+        DEKAMIRA_SKIP(kNoPackages);
+    if (!missingPrograms({QStringLiteral("hardening-check")}).isEmpty())
+        DEKAMIRA_SKIP(QStringLiteral("hardening-check is not installed (Debian package "
+                                     "devscripts): Debian's own check of the binary is not run"));
+    QVERIFY2(!unpacked().isEmpty(), qPrintable(m_packageProblem));
+    const Run check = run(QStringLiteral("hardening-check"),
+                          {unpacked() + QStringLiteral("/usr/games/dekamira")});
+    qInfo("%s", qPrintable(check.output));
+    for (const char *line : {"Position Independent Executable: yes", "Stack protected: yes",
+                             "Read-only relocations: yes", "Immediate binding: yes"})
+        QVERIFY2(check.output.contains(QLatin1String(line)), line);
+}
+
+void TestPackaging::licenceTravelsWithTheInstall()
+{
+    // The MIT notice word for word, in the machine-readable copyright file:
+    // each line after "License:" indented by one space, empty ones a dot.
+    QVERIFY2(!installed().isEmpty(), qPrintable(m_installProblem));
+    const QString copyright =
+        QString::fromUtf8(readAll(installed() + QStringLiteral("/share/doc/dekamira/copyright")));
+    QVERIFY(copyright.startsWith(QLatin1String(
+        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")));
+    const QString license =
+        QString::fromUtf8(readAll(QStringLiteral(DEKAMIRA_SOURCE_DIR "/LICENSE")));
+    const QRegularExpression holder(QStringLiteral("^Copyright \\(c\\) (.+)$"),
+                                    QRegularExpression::MultilineOption);
+    const QString holderName = holder.match(license).captured(1);
+    QVERIFY(!holderName.isEmpty());
+    QVERIFY2(copyright.contains(QStringLiteral("\nCopyright: %1\n").arg(holderName)),
+             qPrintable(copyright));
+
+    QStringList notice;
+    const QStringList lines = copyright.section(QLatin1String("\nLicense: Expat\n"), 1)
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        QVERIFY2(line.startsWith(QLatin1Char(' ')), qPrintable(line));
+        notice.append(line == QLatin1String(" .") ? QString() : line.mid(1));
+    }
+    const QString permission = license.mid(license.indexOf(QLatin1String("Permission")));
+    QCOMPARE(notice.join(QLatin1Char('\n')), permission.trimmed());
 }
 
 int main(int argc, char *argv[])

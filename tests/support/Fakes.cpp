@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 
 namespace dekamira::test {
 
@@ -101,6 +103,31 @@ QString Game::caption(const char *name) const
     if (auto *box = qobject_cast<QLineEdit *>(object))
         return box->text();
     return {};
+}
+
+RealBoxesGame::RealBoxesGame()
+    : window(Services{dialogs, sound, random, folder, exit, QStringLiteral("/giochi/dekamira")})
+{
+}
+
+QString RealBoxesGame::caption(const char *name) const
+{
+    return control<GameLabel>(name)->caption();
+}
+
+QString boxText(QWidget *box)
+{
+    if (auto *message = qobject_cast<QMessageBox *>(box))
+        return message->text();
+    if (auto *input = qobject_cast<QInputDialog *>(box))
+        return input->labelText();
+    return box->windowTitle();
+}
+
+void rejectBox(QWidget *box)
+{
+    if (auto *dialog = qobject_cast<QDialog *>(box))
+        dialog->reject();
 }
 
 } // namespace dekamira::test

@@ -5,6 +5,7 @@
 #include "tests/support/GameFakes.h"
 #include "window/Dialogs.h"
 #include "window/ProgramExit.h"
+#include "window/QtDialogs.h"
 #include "window/Services.h"
 #include "window/Tavola.h"
 
@@ -115,5 +116,28 @@ struct Game {
     FakeExit exit;
     std::unique_ptr<Tavola> window;
 };
+
+// The real window with the real boxes, Qt's own dialogs; everything else is
+// a fake. Its program folder is "/giochi/dekamira".
+struct RealBoxesGame {
+    RealBoxesGame();
+    QString caption(const char *name) const;
+    template <typename T> T *control(const char *name) const
+    {
+        return window.findChild<T *>(QString::fromLatin1(name));
+    }
+
+    QtDialogs dialogs;
+    FakeSound sound;
+    ScriptedRandom random;
+    TempRecordFolder folder;
+    FakeExit exit;
+    Tavola window;
+};
+
+// What an open box says: a message box's text, a name box's prompt.
+QString boxText(QWidget *box);
+// Closes an open box as Escape does, so that a failing test cannot hang.
+void rejectBox(QWidget *box);
 
 } // namespace dekamira::test
