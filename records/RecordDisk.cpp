@@ -87,6 +87,10 @@ QString causeOf(int error)
         return QStringLiteral("una cartella del percorso non c'è");
     case ENAMETOOLONG:
         return QStringLiteral("il percorso è troppo lungo");
+    case EEXIST:
+    case ELOOP:
+        return QStringLiteral("al suo posto c'è già qualcos'altro, per esempio un collegamento "
+                              "simbolico");
     default:
         break;
     }

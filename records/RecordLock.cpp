@@ -96,11 +96,12 @@ RecordLock::Attempt RecordLock::create()
     const int fd =
         ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
-        if (errno == EEXIST)
+        const int error = errno;
+        if (error == EEXIST)
             return examineHolder();
         throw RecordError(m_subject,
                           QStringLiteral("nella sua cartella non si può scrivere, perché %1")
-                              .arg(disk::causeOf(errno)));
+                              .arg(disk::causeOf(error)));
     }
     // Until it is locked the new file is empty and young, and whoever looks
     // at it meanwhile leaves it alone; so this wait is at most that look.

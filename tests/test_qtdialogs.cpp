@@ -430,15 +430,16 @@ void TestQtDialogs::greetingShowsTheNameAsTyped()
     });
     window.start();
 
-    QCOMPARE(greeting, QStringLiteral(" \u2068") + name + QStringLiteral("\u2069") + greetingEnd);
     QCOMPARE(format, Qt::PlainText);
     QCOMPARE(drawn, drawnPlain);
     if (boldRow)
         QVERIFY2(drawnPlain != drawnRich, "markup must make a difference for this row to count");
+    QVERIFY(!fifo.opened());
     // The game's own words keep their order, whatever the name holds.
     const qsizetype words = greeting.indexOf(greetingEnd) + 1;
+    QVERIFY(words > 0);
     QVERIFY(runsLeftToRight(greeting, font, words, greeting.size() - 2));
-    QVERIFY(!fifo.opened());
+    QCOMPARE(greeting, QStringLiteral(" \u2068") + name + QStringLiteral("\u2069") + greetingEnd);
 
     QVERIFY(window.isVisible());
     QCOMPARE(window.findChild<GameLabel *>(QStringLiteral("lblnome1"))->caption(), name);
