@@ -9,6 +9,7 @@
 #include "records/RecordStore.h"
 #include "records/RecordText.h"
 #include "tests/support/Fakes.h"
+#include "tests/support/RecordHolder.h"
 #include "tests/support/WatchedFifo.h"
 #include "window/GameLabel.h"
 
@@ -84,17 +85,6 @@ void scoreOnePointAndExit(Game &game)
     game.window->raiseEvent(&Tavola::paricmd_Click);
     QCOMPARE(game.caption("Punteggio"), QStringLiteral(" 1"));
     game.window->raiseEvent(&Tavola::cmdExit_Click);
-}
-
-// Another game holding the record folder's lock, from its start on for
-// holdMs, in a process of its own.
-void startHolder(QProcess &holder, const QString &dir, int holdMs)
-{
-    holder.start(QStringLiteral(DEKAMIRA_RECORD_HOLDER), {dir, QString::number(holdMs)});
-    QVERIFY(holder.waitForStarted());
-    while (!holder.canReadLine())
-        QVERIFY2(holder.waitForReadyRead(10000), holder.readAllStandardError().constData());
-    QCOMPARE(holder.readLine(), QByteArray("holding\n"));
 }
 
 // Counts the paint events of a widget.
@@ -521,7 +511,7 @@ void TestRecordFaults::anotherGameHoldsTheRecord()
         game.control<GameLabel>("Punteggio")->setCaption(QStringLiteral(" 9"));
     }
     QProcess other;
-    startHolder(other, dir, 1500);
+    startRecordHolder(other, {dir, QStringLiteral("1500")});
 
     // The window is shown only at the end; at start-up it is not yet there
     // to paint, but the program's events are handled all the same.
@@ -547,8 +537,11 @@ void TestRecordFaults::anotherGameHoldsTheRecord()
         game.start(QStringLiteral("Anna"));
     look.stop();
 
-    // The holder has ended while the game waited for it.
-    QCOMPARE(other.state(), QProcess::NotRunning);
+    // The holder let the record go while the game waited; its process may
+    // take a moment more to end.
+    if (other.state() != QProcess::NotRunning)
+        QVERIFY(other.waitForFinished());
+    QCOMPARE(other.exitStatus(), QProcess::NormalExit);
     QCOMPARE(other.exitCode(), 0);
     QVERIFY(looks > 0);
     QVERIFY(timersStill);

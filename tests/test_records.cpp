@@ -1,6 +1,7 @@
 #include "records/RecordFolder.h"
 #include "records/RecordStore.h"
 #include "records/RecordText.h"
+#include "tests/support/RecordHolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <utility>
 
 using namespace dekamira::records;
+using dekamira::test::startRecordHolder;
 
 namespace {
 
@@ -61,16 +63,6 @@ public:
 private:
     bool m_sleeps;
 };
-
-// Another game, holding the record folder's lock once this returns.
-void startHolder(QProcess &holder, const QStringList &arguments)
-{
-    holder.start(QStringLiteral(DEKAMIRA_RECORD_HOLDER), arguments);
-    QVERIFY(holder.waitForStarted());
-    while (!holder.canReadLine())
-        QVERIFY2(holder.waitForReadyRead(10000), holder.readAllStandardError().constData());
-    QCOMPARE(holder.readLine(), QByteArray("holding\n"));
-}
 
 // Runs an operation that must fail and returns its error.
 RecordError failureOf(const std::function<void()> &operation)
@@ -456,7 +448,7 @@ void TestRecords::lockLeftByADeadGame()
     }
     case LeftLock::HolderKilled: {
         QProcess holder;
-        startHolder(holder, {m_dir, QStringLiteral("60000")});
+        startRecordHolder(holder, {m_dir, QStringLiteral("60000")});
         holder.kill();
         QVERIFY(holder.waitForFinished());
         break;
@@ -478,8 +470,8 @@ void TestRecords::liveHolderIsWaitedFor()
 {
     EnsureRecordFiles(m_dir);
     QProcess other;
-    startHolder(other,
-                {m_dir, QStringLiteral("6000"), QStringLiteral(" 20"), QStringLiteral("Bea")});
+    startRecordHolder(
+        other, {m_dir, QStringLiteral("6000"), QStringLiteral(" 20"), QStringLiteral("Bea")});
 
     CountingWait wait(true);
     QCOMPARE(SaveRecord(m_dir, QStringLiteral(" 25"), QStringLiteral("Ugo"), wait),
@@ -505,7 +497,7 @@ void TestRecords::liveHolderKeepsItsLock()
     writeBytes(score(), "10\r\n");
     writeBytes(holder(), "Old\r\n");
     QProcess other;
-    startHolder(other, {m_dir, QStringLiteral("120000")});
+    startRecordHolder(other, {m_dir, QStringLiteral("120000")});
     const QString lockPath = m_dir + kLockFile;
     if (lockAgeSeconds > 0) {
         QFile lockFile(lockPath);
