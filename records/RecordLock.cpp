@@ -31,6 +31,8 @@ bool flockUnsupported(int error)
     return error == ENOLCK || error == EINVAL || error == EOPNOTSUPP || error == ENOSYS;
 }
 
+// How long ago the file was last changed, either way, so that a clock set
+// back cannot keep a lock young for ever.
 qint64 ageMs(const struct stat &info)
 {
     timespec now{};

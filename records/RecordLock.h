@@ -39,8 +39,12 @@ public:
     // regular file is reported, never opened. Throws RecordError.
     void acquire(LockWait &wait);
 
+    // How long a live holder is waited for, and how often the lock is tried
+    // meanwhile.
     static constexpr int kPatienceMs = 60000;
     static constexpr int kPollMs = 100;
+    // A game locks its new lock file within microseconds of creating it; an
+    // empty lock this old that nobody holds never will be.
     static constexpr int kCreatingMs = 1000;
 
 private:

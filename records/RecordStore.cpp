@@ -145,14 +145,14 @@ void completePendingSave(const QString &dir)
 
 void writeNewRecord(const QString &dir, const QByteArray &scoreBytes, const QByteArray &holderBytes)
 {
-    const QString files[] = {scorePath(dir), holderPath(dir)};
-    const QByteArray *bytes[] = {&scoreBytes, &holderBytes};
-    for (int k = 0; k < 2; ++k) {
-        if (const int error = disk::writeNewFile(pendingPath(files[k]), *bytes[k]); error != 0) {
-            if (k == 1)
-                disk::remove(pendingPath(files[0]));
-            saveFailed(files[k], QStringLiteral("la scrittura del nuovo record"), error);
-        }
+    const QString newScore = pendingPath(scorePath(dir));
+    const QString newHolder = pendingPath(holderPath(dir));
+    const QString step = QStringLiteral("la scrittura del nuovo record");
+    if (const int error = disk::writeNewFile(newScore, scoreBytes); error != 0)
+        saveFailed(scorePath(dir), step, error);
+    if (const int error = disk::writeNewFile(newHolder, holderBytes); error != 0) {
+        disk::remove(newScore);
+        saveFailed(holderPath(dir), step, error);
     }
     // Only once both new files are wholly on the disk, their entries in the
     // folder included, may the journal say they are the record.
@@ -163,10 +163,10 @@ void writeNewRecord(const QString &dir, const QByteArray &scoreBytes, const QByt
         error = disk::syncFolder(dir);
     if (error != 0) {
         disk::remove(dir + kJournalFile);
-        for (const QString &file : files)
-            disk::remove(pendingPath(file));
+        disk::remove(newScore);
+        disk::remove(newHolder);
         saveFailed(
-            files[0],
+            scorePath(dir),
             QStringLiteral("la scrittura del giornale di salvataggio «%1»").arg(kJournalFile),
             error);
     }

@@ -55,23 +55,20 @@ QString QtDialogs::askText(const QString &prompt, const QString &title)
 
 void QtDialogs::message(const QString &text, const QString &title, Icon icon)
 {
-    // A name or a path is shown as it stands, never read as markup: the
-    // format is set before the text, which the box measures at once.
-    QMessageBox box(toQt(icon), title, QString(), QMessageBox::Ok, boxParent());
+    QMessageBox box(toQt(icon), title, text, QMessageBox::Ok, boxParent());
     box.setObjectName(QStringLiteral("messageBox"));
+    // A name or a path is shown as it stands, never read as markup.
     box.setTextFormat(Qt::PlainText);
-    box.setText(text);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
 
 bool QtDialogs::askYesNo(const QString &text, const QString &title)
 {
-    QMessageBox box(QMessageBox::Question, title, QString(), QMessageBox::Yes | QMessageBox::No,
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
                     boxParent());
     box.setObjectName(QStringLiteral("questionBox"));
     box.setTextFormat(Qt::PlainText);
-    box.setText(text);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     box.setWindowModality(Qt::ApplicationModal);
