@@ -1,29 +1,18 @@
 #include "records/RecordStore.h"
 
+#include "records/RecordDisk.h"
 #include "records/RecordFolder.h"
 #include "records/RecordText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QSaveFile>
 
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 namespace dekamira::records {
 
 namespace {
-
-// A lock left by a game that died is recognised at once by QLockFile from
-// the process it names, but a game killed while creating the lock leaves an
-// empty lock file that names none; only its age shows it is stale. A save
-// holds the lock for a moment, so a lock this old is stale, and waiting a
-// little longer than that means a dead game never stops a save.
-constexpr int kLockStaleMs = 4000;
-constexpr int kLockWaitMs = 5000;
 
 QString scorePath(const QString &dir)
 {
@@ -40,24 +29,15 @@ QString pendingPath(const QString &file)
     return file + kPendingSuffix;
 }
 
-void requireFolder(const QString &dir)
+// The folder is there, or made again (a player may delete it while a game
+// runs).
+void makeFolder(const QString &dir)
 {
-    if (!QFileInfo(dir).isDir())
-        throw RecordError(scorePath(dir),
-                          QStringLiteral("la sua cartella non esiste e non si può creare"));
-}
-
-void lockFolder(QLockFile &lock, const QString &dir)
-{
-    lock.setStaleLockTime(kLockStaleMs);
-    if (lock.tryLock(kLockWaitMs))
-        return;
-    throw RecordError(scorePath(dir),
-                      lock.error() == QLockFile::LockFailedError
-                          ? QStringLiteral("un'altra partita di Dekamira lo tiene occupato")
-                          : QStringLiteral("nella sua cartella non si riesce a creare il file "
-                                           "di blocco «%1»")
-                                .arg(kLockFile));
+    if (const int error = disk::makeFolder(dir); error != 0)
+        throw RecordError(
+            scorePath(dir),
+            QStringLiteral("la sua cartella non esiste e non si può creare, perché %1")
+                .arg(disk::causeOf(error)));
 }
 
 // Whether a record file is there; anything in its place that is not a
@@ -101,60 +81,95 @@ QByteArray recordBytes(const QString &file, const QString &text)
     return bytes;
 }
 
-void writePending(const QString &file, const QByteArray &bytes)
+// The old record stays whole whenever a save fails before the journal is
+// written, and the player is told so.
+[[noreturn]] void saveFailed(const QString &file, const QString &step, int error)
 {
-    QSaveFile pending(pendingPath(file));
-    if (!pending.open(QIODevice::WriteOnly) || pending.write(bytes) < 0 || !pending.commit())
-        throw RecordError(file, QStringLiteral("la scrittura del nuovo record non è riuscita"));
+    throw RecordError(file, QStringLiteral("%1 non è riuscita, perché %2; il record di prima resta "
+                                           "com'era")
+                                .arg(step, disk::causeOf(error)));
 }
 
-// Only the journal's presence counts: QSaveFile makes it appear whole or not
-// at all, after both new contents are safely on disk.
-void writeJournal(const QString &dir)
+// One of the names the game keeps for itself beside the record files: only
+// a regular file there is the game's own.
+bool ownFileThere(const QString &path)
 {
-    QSaveFile journal(dir + kJournalFile);
-    if (!journal.open(QIODevice::WriteOnly) || !journal.commit())
-        throw RecordError(scorePath(dir),
-                          QStringLiteral("la scrittura del giornale di salvataggio «%1» non è "
-                                         "riuscita")
-                              .arg(kJournalFile));
+    const disk::Kind kind = disk::lookAt(path);
+    if (kind != disk::Kind::Nothing && kind != disk::Kind::RegularFile)
+        throw RecordError(path, disk::reservedNameTaken(kind));
+    return kind == disk::Kind::RegularFile;
 }
 
-bool replaceWith(const QString &pending, const QString &file)
-{
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(pending.toStdU16String()),
-                            std::filesystem::path(file.toStdU16String()), error);
-    return !error;
-}
-
-// A save writes both new contents beside the old files, then the journal,
-// then renames each new file over its old one. Each rename is atomic, but two
-// renames are not one step: a game killed between them would leave the new
-// score with the old holder. Hence the journal, written atomically only once
-// both new contents are complete: while it exists the record is the new
-// pair, and whoever holds the lock next completes the renames it still needs.
-// New contents without a journal come from a save that died before it was
-// complete: the old pair is still whole, and they are dropped.
+// A save writes both new contents beside the old files and waits until they
+// are on the disk, then writes the journal, then renames each new file over
+// its old one. Each rename is atomic, but two renames are not one step: a
+// game killed between them would leave the new score with the old holder.
+// Hence the journal, written only once both new contents are complete: while
+// it exists the record is the new pair, and whoever holds the lock next
+// completes the renames it still needs. New contents without a journal come
+// from a save that stopped before it was complete (killed, or the disk
+// full): the old pair is still whole, and they are dropped.
 void completePendingSave(const QString &dir)
 {
-    const bool committed = QFileInfo::exists(dir + kJournalFile);
+    const QString journal = dir + kJournalFile;
+    const bool committed = ownFileThere(journal);
     for (const QString &file : {scorePath(dir), holderPath(dir)}) {
         const QString pending = pendingPath(file);
-        if (!QFileInfo::exists(pending))
+        if (!ownFileThere(pending))
             continue;
-        if (committed && !replaceWith(pending, file))
-            throw RecordError(file,
-                              QStringLiteral("la sostituzione con il nuovo record non è riuscita"));
-        if (!committed && !QFile::remove(pending))
+        if (committed) {
+            if (const int error = disk::replace(pending, file); error != 0)
+                throw RecordError(file, QStringLiteral("la sostituzione con il nuovo record non è "
+                                                       "riuscita, perché %1")
+                                            .arg(disk::causeOf(error)));
+        } else if (const int error = disk::remove(pending); error != 0) {
             throw RecordError(file, QStringLiteral("non si riesce a togliere «%1», rimasto da un "
-                                                   "salvataggio interrotto")
-                                        .arg(QFileInfo(pending).fileName()));
+                                                   "salvataggio interrotto, perché %2")
+                                        .arg(QFileInfo(pending).fileName(), disk::causeOf(error)));
+        }
     }
-    if (committed && !QFile::remove(dir + kJournalFile))
-        throw RecordError(scorePath(dir),
-                          QStringLiteral("non si riesce a togliere il giornale di salvataggio «%1»")
-                              .arg(kJournalFile));
+    if (!committed)
+        return;
+    // The renames must be on the disk before the journal that calls for
+    // them is gone.
+    int error = disk::syncFolder(dir);
+    if (error == 0)
+        error = disk::remove(journal);
+    if (error != 0)
+        throw RecordError(
+            scorePath(dir),
+            QStringLiteral("non si riesce a togliere il giornale di salvataggio «%1», "
+                           "perché %2")
+                .arg(kJournalFile, disk::causeOf(error)));
+}
+
+void writeNewRecord(const QString &dir, const QByteArray &scoreBytes, const QByteArray &holderBytes)
+{
+    const QString newScore = pendingPath(scorePath(dir));
+    const QString newHolder = pendingPath(holderPath(dir));
+    const QString step = QStringLiteral("la scrittura del nuovo record");
+    if (const int error = disk::writeNewFile(newScore, scoreBytes); error != 0)
+        saveFailed(scorePath(dir), step, error);
+    if (const int error = disk::writeNewFile(newHolder, holderBytes); error != 0) {
+        disk::remove(newScore);
+        saveFailed(holderPath(dir), step, error);
+    }
+    // Only once both new files are wholly on the disk, their entries in the
+    // folder included, may the journal say they are the record.
+    int error = disk::syncFolder(dir);
+    if (error == 0)
+        error = disk::writeNewFile(dir + kJournalFile, QByteArray());
+    if (error == 0)
+        error = disk::syncFolder(dir);
+    if (error != 0) {
+        disk::remove(dir + kJournalFile);
+        disk::remove(newScore);
+        disk::remove(newHolder);
+        saveFailed(
+            scorePath(dir),
+            QStringLiteral("la scrittura del giornale di salvataggio «%1»").arg(kJournalFile),
+            error);
+    }
 }
 
 } // namespace
@@ -177,11 +192,11 @@ QString GetSystemDir(const RecordFolder &folder)
     return location.endsWith(QLatin1Char('/')) ? location : location + QLatin1Char('/');
 }
 
-void EnsureRecordFiles(const QString &windowsDir)
+void EnsureRecordFiles(const QString &windowsDir, LockWait &wait)
 {
-    requireFolder(windowsDir);
-    QLockFile lock(windowsDir + kLockFile);
-    lockFolder(lock, windowsDir);
+    makeFolder(windowsDir);
+    RecordLock lock(windowsDir + kLockFile, scorePath(windowsDir));
+    lock.acquire(wait);
     completePendingSave(windowsDir);
 
     const QString files[] = {scorePath(windowsDir), holderPath(windowsDir)};
@@ -192,12 +207,17 @@ void EnsureRecordFiles(const QString &windowsDir)
             throw RecordError(files[k], QStringLiteral("il sistema non ne permette la lettura"));
     }
     for (int k = 0; k < 2; ++k) {
-        if (exists[k] || QFile(files[k]).open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (exists[k])
+            continue;
+        const int error = disk::writeNewFile(files[k], QByteArray());
+        if (error == 0)
             continue;
         // Undo the score file just created, so a failure leaves the folder as it was.
         if (k == 1 && !exists[0])
-            QFile::remove(files[0]);
-        throw RecordError(files[k], QStringLiteral("la creazione non è riuscita"));
+            disk::remove(files[0]);
+        throw RecordError(
+            files[k],
+            QStringLiteral("la creazione non è riuscita, perché %1").arg(disk::causeOf(error)));
     }
 }
 
@@ -206,34 +226,36 @@ QString Leggifiletxt(const QString &nomefile)
     return readRecordFile(nomefile);
 }
 
-SaveOutcome SaveRecord(const QString &windowsDir, const QString &scoreText, const QString &name)
+SaveOutcome SaveRecord(const QString &windowsDir, const QString &scoreText, const QString &name,
+                       LockWait &wait)
 {
-    requireFolder(windowsDir);
-    QLockFile lock(windowsDir + kLockFile);
-    lockFolder(lock, windowsDir);
+    makeFolder(windowsDir);
+    RecordLock lock(windowsDir + kLockFile, scorePath(windowsDir));
+    lock.acquire(wait);
     completePendingSave(windowsDir);
 
     const QString score = scorePath(windowsDir);
     const QString holder = holderPath(windowsDir);
-    const QString stored = recordFileExists(score) ? readRecordFile(score) : QString();
+    const bool scoreExists = recordFileExists(score);
+    const QString stored = scoreExists ? readRecordFile(score) : QString();
     if (recordValue(stored) >= recordValue(scoreText))
         return SaveOutcome::NotBeaten;
     // A holder that is no record file (a folder, a file too large to be one)
-    // is not the game's to replace: the save stops before anything is written.
-    if (recordFileExists(holder))
+    // is not the game's to replace, and neither is a record file the player
+    // may not change: the save stops before anything is written.
+    const bool holderExists = recordFileExists(holder);
+    if (holderExists)
         readRecordFile(holder);
+    for (const auto &[file, exists] :
+         {std::pair(score, scoreExists), std::pair(holder, holderExists)}) {
+        if (exists && disk::mayWrite(file) != 0)
+            throw RecordError(file,
+                              QStringLiteral("è protetto contro la scrittura (per esempio è "
+                                             "di sola lettura), e il gioco non lo sostituisce"));
+    }
     const QByteArray scoreBytes = recordBytes(score, scoreText);
     const QByteArray holderBytes = recordBytes(holder, name);
-
-    try {
-        writePending(score, scoreBytes);
-        writePending(holder, holderBytes);
-        writeJournal(windowsDir);
-    } catch (const RecordError &) {
-        QFile::remove(pendingPath(score));
-        QFile::remove(pendingPath(holder));
-        throw;
-    }
+    writeNewRecord(windowsDir, scoreBytes, holderBytes);
     completePendingSave(windowsDir);
     return SaveOutcome::Saved;
 }

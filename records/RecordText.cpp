@@ -26,8 +26,13 @@ int windows1252Byte(char16_t c)
     return found == std::end(kHighBytes) ? -1 : 0x80 + int(found - std::begin(kHighBytes));
 }
 
-// A byte-order mark is kept as a character: the text read is exactly the
-// text that was written.
+// A UTF-8 byte-order mark, which an editor may put at the start of a file;
+// it is no part of the file's text.
+const QByteArray kByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+
+// A byte-order mark inside the bytes given is kept as a character: a file's
+// own mark is taken off before, so the text read is exactly the text that
+// was written.
 bool decodeUtf8(const QByteArray &bytes, QString *text)
 {
     QStringDecoder utf8(QStringDecoder::Utf8,
@@ -51,9 +56,7 @@ constexpr qsizetype kMaxDigits = 800;
 // Past these decimal exponents every double is infinite or zero.
 constexpr qint64 kExponentLimit = 400;
 
-} // namespace
-
-QByteArray encodeRecordText(const QString &text)
+QByteArray windows1252OrUtf8(const QString &text)
 {
     QByteArray ansi;
     ansi.reserve(text.size());
@@ -70,8 +73,23 @@ QByteArray encodeRecordText(const QString &text)
     return decodeUtf8(ansi, &unused) ? text.toUtf8() : ansi;
 }
 
-QString decodeRecordText(const QByteArray &bytes)
+} // namespace
+
+QByteArray encodeRecordText(const QString &text)
 {
+    QByteArray bytes = windows1252OrUtf8(text);
+    // Bytes that begin like a byte-order mark (a text beginning with U+FEFF,
+    // or with "ï»¿" in Windows-1252) get a mark of their own, which reading
+    // takes off again.
+    if (bytes.startsWith(kByteOrderMark))
+        bytes.prepend(kByteOrderMark);
+    return bytes;
+}
+
+QString decodeRecordText(const QByteArray &file)
+{
+    const QByteArray bytes =
+        file.startsWith(kByteOrderMark) ? file.sliced(kByteOrderMark.size()) : file;
     QString text;
     if (decodeUtf8(bytes, &text))
         return text;

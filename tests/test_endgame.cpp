@@ -81,6 +81,7 @@ private slots:
     void endReachedInsideAnOpenBoxStopsItsHandler();
     void unsaveableRecordIsReportedAndLeftAlone_data();
     void unsaveableRecordIsReportedAndLeftAlone();
+    void recordFolderDeletedDuringTheGame();
 };
 
 void TestEndOfGame::initTestCase()
@@ -107,6 +108,13 @@ void TestEndOfGame::recordSavedOnlyWhenBeaten_data()
     QTest::newRow("record text with no number") << QByteArray("abc\r\n") << " 1" << true;
     QTest::newRow("record with exponent, equal") << QByteArray("1.5E1\r\n") << " 15" << false;
     QTest::newRow("record with blanks, beaten") << QByteArray(" 1 5\r\n") << " 16" << true;
+    // An editor may put a byte-order mark first; it is no part of the record.
+    QTest::newRow("record after a byte-order mark, below") << QByteArray("\xEF\xBB\xBF"
+                                                                         "5\r\n")
+                                                           << " 4" << false;
+    QTest::newRow("record after a byte-order mark, beaten") << QByteArray("\xEF\xBB\xBF"
+                                                                          "5\r\n")
+                                                            << " 6" << true;
 }
 
 void TestEndOfGame::recordSavedOnlyWhenBeaten()
@@ -458,6 +466,25 @@ void TestEndOfGame::unsaveableRecordIsReportedAndLeftAlone()
     // A run-time failure, not a normal end.
     QCOMPARE(game.exit.status, std::optional<int>(1));
     QCOMPARE(snapshotTree(root), before);
+}
+
+// The player (or a cleaning program) deletes the record folder while the
+// game runs: the record saved at the end makes it again.
+void TestEndOfGame::recordFolderDeletedDuringTheGame()
+{
+    Game game;
+    writeRecord(game, " 3\r\n", "Bruno\r\n");
+    game.start(QStringLiteral("Anna"));
+    QCOMPARE(game.caption("lblpunti"), QStringLiteral(" 3\r\n"));
+    QVERIFY(QDir(game.folder.location()).removeRecursively());
+    setScore(game, QStringLiteral(" 9"));
+
+    game.window->raiseEvent(&Tavola::cmdExit_Click);
+
+    QCOMPARE(textsAfterStartUp(game), endingTexts(true));
+    QCOMPARE(game.exit.status, std::optional<int>(0));
+    QCOMPARE(readBytes(game.folder.scoreFile()), QByteArray(" 9\r\n"));
+    QCOMPARE(readBytes(game.folder.holderFile()), QByteArray("Anna\r\n"));
 }
 
 QTEST_MAIN(TestEndOfGame)

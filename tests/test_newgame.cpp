@@ -170,7 +170,7 @@ void TestNewGame::acceptedStartsAFreshGame()
     QCOMPARE(shown[0].text, kQuestion);
     QCOMPARE(shown[1].kind, FakeDialogs::Kind::Input);
     QCOMPARE(shown[1].text, QStringLiteral("Come ti chiami?"));
-    QCOMPARE(shown[2].text, QStringLiteral(" Carla vediamo se sei un vero campione  "));
+    QCOMPARE(shown[2].text, QStringLiteral(" \u2068Carla\u2069 vediamo se sei un vero campione  "));
     // The question stands over the game; the new game's boxes come before
     // its window.
     QCOMPARE(windowShown, (QList<bool>{true, false, false}));

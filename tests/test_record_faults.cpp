@@ -9,6 +9,8 @@
 #include "records/RecordStore.h"
 #include "records/RecordText.h"
 #include "tests/support/Fakes.h"
+#include "tests/support/RecordHolder.h"
+#include "tests/support/WatchedFifo.h"
 #include "window/GameLabel.h"
 
 #include <QApplication>
@@ -20,8 +22,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 using namespace dekamira;
 using namespace dekamira::records;
@@ -83,7 +87,27 @@ void scoreOnePointAndExit(Game &game)
     game.window->raiseEvent(&Tavola::cmdExit_Click);
 }
 
+// Counts the paint events of a widget.
+class PaintCounter final : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// What can stand at one of the names the game keeps for itself beside the
+// record files.
+enum class Stranger { Fifo, LinkToZero, DanglingLink, Folder };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Stranger)
 
 class TestRecordFaults : public QObject {
     Q_OBJECT
@@ -97,6 +121,10 @@ private slots:
     void nameTooLargeForARecordFile();
     void recordFilesThatHoldNoRecord_data();
     void recordFilesThatHoldNoRecord();
+    void strangerBesideTheRecord_data();
+    void strangerBesideTheRecord();
+    void anotherGameHoldsTheRecord_data();
+    void anotherGameHoldsTheRecord();
 };
 
 // A process saves ever better records in a loop and is killed at a random
@@ -251,8 +279,8 @@ void TestRecordFaults::unusualNamesAreKeptWhole()
 }
 
 // A holder file over 64 KiB is no record file to start-up, so such a record
-// would be lost at the next start: the save is refused and the old record
-// stays.
+// would be lost at the next start. The name box takes no name that long; one
+// that comes by another way is refused at the save and the old record stays.
 void TestRecordFaults::nameTooLargeForARecordFile()
 {
     Game game;
@@ -376,6 +404,159 @@ void TestRecordFaults::recordFilesThatHoldNoRecord()
                  qPrintable(atEnd[0].text));
     }
     QCOMPARE(snapshotTree(dir), before);
+}
+
+void TestRecordFaults::strangerBesideTheRecord_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Stranger>("stranger");
+    QTest::addColumn<QString>("kind");
+
+    const QString lock = kLockFile;
+    const QString journal = kJournalFile;
+    const QString pending = QStringLiteral("vuvezeved.txt") + kPendingSuffix;
+    const QString fifo = QStringLiteral("FIFO");
+    const QString link = QStringLiteral("collegamento simbolico");
+    QTest::newRow("FIFO for a lock") << lock << Stranger::Fifo << fifo;
+    QTest::newRow("lock linked to /dev/zero") << lock << Stranger::LinkToZero << link;
+    QTest::newRow("lock linked to nothing") << lock << Stranger::DanglingLink << link;
+    QTest::newRow("folder for a lock") << lock << Stranger::Folder << QStringLiteral("cartella");
+    QTest::newRow("FIFO for a journal") << journal << Stranger::Fifo << fifo;
+    QTest::newRow("journal linked outside the folder") << journal << Stranger::DanglingLink << link;
+    QTest::newRow("new score linked outside the folder")
+        << pending << Stranger::DanglingLink << link;
+}
+
+// Something that is not a regular file stands where the game keeps its lock,
+// its journal or a new record file. The game never opens it nor follows it:
+// the record is shown, the player is told what stands where, and a better
+// score ends with the record not saved, nothing written anywhere.
+void TestRecordFaults::strangerBesideTheRecord()
+{
+    QFETCH(QString, name);
+    QFETCH(Stranger, stranger);
+    QFETCH(QString, kind);
+
+    Game game;
+    const QString dir = game.folder.location();
+    QVERIFY(QDir().mkpath(dir));
+    writeBytes(game.folder.scoreFile(), " 3\r\n");
+    writeBytes(game.folder.holderFile(), "Bruno\r\n");
+    const QString path = dir + QLatin1Char('/') + name;
+    const QString outside = game.folder.root() + QStringLiteral("/fuori/scritto.txt");
+    QVERIFY(QDir().mkpath(game.folder.root() + QStringLiteral("/fuori")));
+    std::unique_ptr<WatchedFifo> fifo;
+    switch (stranger) {
+    case Stranger::Fifo:
+        fifo = std::make_unique<WatchedFifo>(path);
+        QVERIFY(fifo->isValid());
+        break;
+    case Stranger::LinkToZero:
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        break;
+    case Stranger::DanglingLink:
+        QVERIFY(QFile::link(outside, path));
+        break;
+    case Stranger::Folder:
+        place(path, kFolder);
+        break;
+    }
+    const auto before = snapshotTree(game.folder.root());
+    const QString named = QStringLiteral("«%1»").arg(QDir::toNativeSeparators(path));
+
+    game.start(QStringLiteral("Anna"));
+    QCOMPARE(game.caption("lblpunti"), QStringLiteral(" 3\r\n"));
+    QCOMPARE(game.caption("lblnome"), QStringLiteral("Bruno\r\n"));
+    const QList<FakeDialogs::Box> atStart = warningsIn(game.dialogs.boxes);
+    QCOMPARE(atStart.size(), 1);
+    QVERIFY2(atStart[0].text.contains(named), qPrintable(atStart[0].text));
+    QVERIFY2(atStart[0].text.contains(kind), qPrintable(atStart[0].text));
+    QVERIFY(!game.exit.status);
+
+    const qsizetype boxesBefore = game.dialogs.boxes.size();
+    game.control<GameLabel>("Punteggio")->setCaption(QStringLiteral(" 9"));
+    game.window->raiseEvent(&Tavola::cmdExit_Click);
+    const QList<FakeDialogs::Box> atEnd = warningsIn(game.dialogs.boxes.mid(boxesBefore));
+    QCOMPARE(atEnd.size(), 1);
+    QVERIFY2(atEnd[0].text.contains(named), qPrintable(atEnd[0].text));
+    QCOMPARE(game.exit.status, std::optional<int>(1));
+    QCOMPARE(snapshotTree(game.folder.root()), before);
+    QVERIFY(!QFileInfo::exists(outside));
+    if (fifo)
+        QVERIFY(!fifo->opened());
+}
+
+void TestRecordFaults::anotherGameHoldsTheRecord_data()
+{
+    QTest::addColumn<bool>("atTheEnd");
+    QTest::newRow("at start-up") << false;
+    QTest::newRow("at the end") << true;
+}
+
+// Another game holds the record for a while. The game waits for it with
+// events handled: the window is painted, and meanwhile neither the clock nor
+// the targets move. Then it carries on as if it had never waited.
+void TestRecordFaults::anotherGameHoldsTheRecord()
+{
+    QFETCH(bool, atTheEnd);
+
+    Game game;
+    QVERIFY(QDir().mkpath(game.folder.location()));
+    const QString dir = game.folder.location() + QLatin1Char('/');
+    if (atTheEnd) {
+        game.start(QStringLiteral("Anna"));
+        // The first laser shot sets the targets moving.
+        game.window->raiseEvent(&Tavola::Form_Click);
+        QVERIFY(game.control<QTimer>("Timer2")->isActive());
+        game.control<GameLabel>("Punteggio")->setCaption(QStringLiteral(" 9"));
+    }
+    QProcess other;
+    startRecordHolder(other, {dir, QStringLiteral("1500")});
+
+    // The window is shown only at the end; at start-up it is not yet there
+    // to paint, but the program's events are handled all the same.
+    PaintCounter counter;
+    if (atTheEnd)
+        game.window->centralWidget()->installEventFilter(&counter);
+    int looks = 0;
+    bool timersStill = true;
+    QTimer look;
+    look.setInterval(20);
+    connect(&look, &QTimer::timeout, &look, [&] {
+        ++looks;
+        game.window->update();
+        for (const char *name : {"Timer1", "Timer2"}) {
+            const auto *timer = game.control<QTimer>(name);
+            timersStill = timersStill && timer && !timer->isActive();
+        }
+    });
+    look.start();
+    if (atTheEnd)
+        game.window->raiseEvent(&Tavola::cmdExit_Click);
+    else
+        game.start(QStringLiteral("Anna"));
+    look.stop();
+
+    // The holder let the record go while the game waited; its process may
+    // take a moment more to end.
+    if (other.state() != QProcess::NotRunning)
+        QVERIFY(other.waitForFinished());
+    QCOMPARE(other.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(other.exitCode(), 0);
+    QVERIFY(looks > 0);
+    QVERIFY(timersStill);
+    if (atTheEnd) {
+        QVERIFY(counter.paints > 0);
+        QCOMPARE(game.dialogs.texts().last(),
+                 QStringLiteral("Ok ho registrato il tuo record, C A M P I O N E\""));
+        QCOMPARE(game.exit.status, std::optional<int>(0));
+        QCOMPARE(readBytes(game.folder.scoreFile()), QByteArray(" 9\r\n"));
+    } else {
+        QVERIFY(warningsIn(game.dialogs.boxes).isEmpty());
+        QCOMPARE(game.caption("lblconto"), QStringLiteral("00:05:00"));
+        QVERIFY(game.control<QTimer>("Timer1")->isActive());
+        QVERIFY(!game.exit.status);
+    }
 }
 
 QTEST_MAIN(TestRecordFaults)

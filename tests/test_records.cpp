@@ -1,9 +1,9 @@
 #include "records/RecordFolder.h"
 #include "records/RecordStore.h"
 #include "records/RecordText.h"
+#include "tests/support/RecordHolder.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
@@ -18,6 +18,7 @@
 #include <utility>
 
 using namespace dekamira::records;
+using dekamira::test::startRecordHolder;
 
 namespace {
 
@@ -42,6 +43,26 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
 }
+
+// Counts the pauses of a record operation while it waits for the lock; a
+// wait that sleeps lets the time really pass, one that does not makes a
+// minute go by at once.
+class CountingWait final : public LockWait {
+public:
+    explicit CountingWait(bool sleeps = false) : m_sleeps(sleeps) {}
+    void pause(int ms) override
+    {
+        ++pauses;
+        pausedMs += ms;
+        if (m_sleeps)
+            QThread::msleep(static_cast<unsigned long>(ms));
+    }
+    int pauses = 0;
+    qint64 pausedMs = 0;
+
+private:
+    bool m_sleeps;
+};
 
 // Runs an operation that must fail and returns its error.
 RecordError failureOf(const std::function<void()> &operation)
@@ -81,6 +102,9 @@ private slots:
     void interruptedSaveIsWholeAfterwards();
     void lockLeftByADeadGame_data();
     void lockLeftByADeadGame();
+    void liveHolderIsWaitedFor();
+    void liveHolderKeepsItsLock_data();
+    void liveHolderKeepsItsLock();
     void saveWaitsForAnotherGameSaving();
 
 private:
@@ -379,48 +403,123 @@ void TestRecords::interruptedSaveIsWholeAfterwards()
              expectNew ? SaveOutcome::NotBeaten : SaveOutcome::Saved);
 }
 
+// How a game left the lock behind when it stopped holding the record.
+enum class LeftLock { QLockFileOfADeadProcess, EmptyForAWhile, HolderKilled };
+Q_DECLARE_METATYPE(LeftLock)
+
 void TestRecords::lockLeftByADeadGame_data()
 {
-    QTest::addColumn<bool>("killedWhileLocking");
-    QTest::addColumn<int>("secondsAgo");
-    QTest::newRow("game died while saving") << false << 0;
-    QTest::newRow("game killed while creating the lock") << true << 5;
+    QTest::addColumn<LeftLock>("left");
+    QTest::newRow("an older game died while saving") << LeftLock::QLockFileOfADeadProcess;
+    QTest::newRow("game killed while creating the lock, 2 s ago") << LeftLock::EmptyForAWhile;
+    QTest::newRow("game killed while holding the lock") << LeftLock::HolderKilled;
 }
 
+// A lock whose holder is gone is taken over at once: the save does not wait.
 void TestRecords::lockLeftByADeadGame()
 {
-    QFETCH(bool, killedWhileLocking);
-    QFETCH(int, secondsAgo);
+    QFETCH(LeftLock, left);
     const QString lockPath = m_dir + kLockFile;
-    QByteArray contents;
-    if (!killedWhileLocking) {
+    switch (left) {
+    case LeftLock::QLockFileOfADeadProcess: {
         QProcess finished;
         finished.start(QStringLiteral("true"));
         QVERIFY(finished.waitForStarted());
         const QByteArray deadPid = QByteArray::number(finished.processId());
         QVERIFY(finished.waitForFinished());
         // A lock file exactly as QLockFile writes it, but naming the dead process.
+        QByteArray contents;
         {
             QLockFile lock(lockPath);
             QVERIFY(lock.tryLock(0));
             contents = bytesOf(lockPath);
         }
         QVERIFY(contents.contains('\n'));
-        contents = deadPid + contents.mid(contents.indexOf('\n'));
+        writeBytes(lockPath, deadPid + contents.mid(contents.indexOf('\n')));
+        break;
     }
-    writeBytes(lockPath, contents);
-    QFile lockFile(lockPath);
-    QVERIFY(lockFile.open(QIODevice::ReadWrite));
-    QVERIFY(lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo),
-                                 QFileDevice::FileModificationTime));
-    lockFile.close();
+    case LeftLock::EmptyForAWhile: {
+        writeBytes(lockPath, "");
+        QFile lockFile(lockPath);
+        QVERIFY(lockFile.open(QIODevice::ReadWrite));
+        QVERIFY(lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-2),
+                                     QFileDevice::FileModificationTime));
+        break;
+    }
+    case LeftLock::HolderKilled: {
+        QProcess holder;
+        startRecordHolder(holder, {m_dir, QStringLiteral("60000")});
+        holder.kill();
+        QVERIFY(holder.waitForFinished());
+        break;
+    }
+    }
+    QVERIFY(QFileInfo::exists(lockPath));
 
-    QElapsedTimer waited;
-    waited.start();
-    QCOMPARE(SaveRecord(m_dir, QStringLiteral(" 4"), QStringLiteral("Eva")), SaveOutcome::Saved);
-    QVERIFY(waited.elapsed() < 2000);
+    CountingWait wait;
+    QCOMPARE(SaveRecord(m_dir, QStringLiteral(" 4"), QStringLiteral("Eva"), wait),
+             SaveOutcome::Saved);
+    QCOMPARE(wait.pauses, 0);
     expectRecord(" 4\r\n", "Eva\r\n");
     QVERIFY(!QFileInfo::exists(lockPath));
+}
+
+// Another game saving on a slow disk holds the lock for longer than a save
+// usually takes; this game waits for it, then compares with what it saved.
+void TestRecords::liveHolderIsWaitedFor()
+{
+    EnsureRecordFiles(m_dir);
+    QProcess other;
+    startRecordHolder(
+        other, {m_dir, QStringLiteral("6000"), QStringLiteral(" 20"), QStringLiteral("Bea")});
+
+    CountingWait wait(true);
+    QCOMPARE(SaveRecord(m_dir, QStringLiteral(" 25"), QStringLiteral("Ugo"), wait),
+             SaveOutcome::Saved);
+    QVERIFY(other.waitForFinished());
+    QCOMPARE(other.exitCode(), 0);
+    QVERIFY(wait.pauses > 0);
+    expectRecord(" 25\r\n", "Ugo\r\n");
+}
+
+void TestRecords::liveHolderKeepsItsLock_data()
+{
+    QTest::addColumn<int>("lockAgeSeconds");
+    QTest::newRow("lock just taken") << 0;
+    QTest::newRow("lock an hour old") << 3600;
+}
+
+// However old its lock, a holder that is alive keeps it: the game gives up
+// only after waiting for it a minute, and says why.
+void TestRecords::liveHolderKeepsItsLock()
+{
+    QFETCH(int, lockAgeSeconds);
+    writeBytes(score(), "10\r\n");
+    writeBytes(holder(), "Old\r\n");
+    QProcess other;
+    startRecordHolder(other, {m_dir, QStringLiteral("120000")});
+    const QString lockPath = m_dir + kLockFile;
+    if (lockAgeSeconds > 0) {
+        QFile lockFile(lockPath);
+        QVERIFY(lockFile.open(QIODevice::ReadOnly));
+        QVERIFY(lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-lockAgeSeconds),
+                                     QFileDevice::FileModificationTime));
+    }
+    const QByteArray lockBytes = bytesOf(lockPath);
+
+    CountingWait wait;
+    const RecordError error =
+        failureOf([&] { SaveRecord(m_dir, QStringLiteral(" 15"), QStringLiteral("Eva"), wait); });
+    QCOMPARE(error.path(), score());
+    QVERIFY2(error.message().contains(QStringLiteral("un'altra partita di Dekamira lo tiene "
+                                                     "occupato")),
+             qPrintable(error.message()));
+    QVERIFY(wait.pausedMs >= 60000);
+    QCOMPARE(other.state(), QProcess::Running);
+    QCOMPARE(bytesOf(lockPath), lockBytes);
+    expectRecord("10\r\n", "Old\r\n");
+    other.kill();
+    QVERIFY(other.waitForFinished());
 }
 
 void TestRecords::saveWaitsForAnotherGameSaving()

@@ -72,8 +72,16 @@ void TestRecordText::decode_data()
     QTest::newRow("cut utf-8 sequence") << QByteArray("ab\xE2\x82") << QStringLiteral("abâ‚");
     QTest::newRow("overlong utf-8") << QByteArray("\xC0\xAF") << QStringLiteral("À¯");
     QTest::newRow("utf-8 surrogate") << QByteArray("\xED\xA0\x80") << QStringLiteral("í\u00A0€");
-    QTest::newRow("byte-order mark kept")
-        << QByteArray("\xEF\xBB\xBFx") << QStringLiteral("\uFEFFx");
+    // A byte-order mark that an editor put first is no part of the text.
+    QTest::newRow("byte-order mark first")
+        << QByteArray("\xEF\xBB\xBF 5\r\n") << QStringLiteral(" 5\r\n");
+    QTest::newRow("byte-order mark, then 1252")
+        << QByteArray("\xEF\xBB\xBFNo\xE8") << QStringLiteral("Noè");
+    QTest::newRow("byte-order mark alone") << QByteArray("\xEF\xBB\xBF") << QString();
+    QTest::newRow("second byte-order mark kept")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx") << QStringLiteral("\uFEFFx");
+    QTest::newRow("byte-order mark inside kept")
+        << QByteArray("x\xEF\xBB\xBF") << QStringLiteral("x\uFEFF");
     QTest::newRow("nul byte") << QByteArray("a\0b", 3)
                               << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
 }
@@ -95,6 +103,9 @@ void TestRecordText::roundTrip_data()
     QTest::newRow("mojibake-looking name") << QStringLiteral("Ã¨Ã");
     QTest::newRow("C1 control") << QStringLiteral("\u0085\u0080");
     QTest::newRow("byte-order mark first") << QStringLiteral("\uFEFFAnna");
+    QTest::newRow("byte-order mark first, then 1252") << QStringLiteral("\uFEFFNo") + QChar(0xE8);
+    QTest::newRow("1252 letters that look like a byte-order mark") << QStringLiteral("ï»¿Noè");
+    QTest::newRow("same, then a byte that is no utf-8") << QStringLiteral("ï»¿\u20AC");
     QTest::newRow("greek and 1252 mixed") << QStringLiteral("Ωmega €");
 }
 

@@ -56,16 +56,18 @@ void TestStartup::boxesComeBeforeTheWindow_data()
     QTest::addColumn<QString>("greeting");
     QTest::addColumn<QString>("shownName");
 
-    const QString greetingEnd = QStringLiteral(" vediamo se sei un vero campione  ");
+    // The name stands between two single spaces, set apart by invisible
+    // marks from the game's words, whatever direction its own letters take.
+    const QString greetingEnd = QStringLiteral("\u2069 vediamo se sei un vero campione  ");
     QTest::newRow("name") << QStringList{QStringLiteral("Anna")}
-                          << QStringLiteral(" Anna") + greetingEnd << QStringLiteral("Anna");
+                          << QStringLiteral(" \u2068Anna") + greetingEnd << QStringLiteral("Anna");
     QTest::newRow("empty name") << QStringList{QString()}
                                 << QStringLiteral("  vediamo se sei un vero campione  ")
                                 << QString();
     QTest::newRow("cancel") << QStringList{}
                             << QStringLiteral("  vediamo se sei un vero campione  ") << QString();
     QTest::newRow("spaces kept") << QStringList{QStringLiteral(" Anna ")}
-                                 << QStringLiteral("  Anna ") + greetingEnd
+                                 << QStringLiteral(" \u2068 Anna ") + greetingEnd
                                  << QStringLiteral(" Anna ");
 }
 

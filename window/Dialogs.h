@@ -11,7 +11,8 @@ public:
 
     virtual ~Dialogs() = default;
     // An input box with OK and Cancel and an empty default text; Cancel gives
-    // the empty text.
+    // the empty text. It takes at most records::kMaxNameLength characters:
+    // the answer is the name a record keeps.
     virtual QString askText(const QString &prompt, const QString &title) = 0;
     // A message box with a single OK button.
     virtual void message(const QString &text, const QString &title, Icon icon) = 0;

@@ -1,7 +1,11 @@
 #include "window/QtDialogs.h"
 
+#include "records/RecordStore.h"
+
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 
@@ -45,8 +49,14 @@ QString QtDialogs::askText(const QString &prompt, const QString &title)
     box.setObjectName(QStringLiteral("nameBox"));
     box.setWindowTitle(title);
     box.setLabelText(prompt);
+    if (auto *label = box.findChild<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
     box.setTextValue(QString());
     box.setInputMode(QInputDialog::TextInput);
+    // Whatever is typed becomes the record holder's name: the box takes no
+    // more than a record file can keep.
+    if (auto *field = box.findChild<QLineEdit *>())
+        field->setMaxLength(records::kMaxNameLength);
     box.setWindowModality(Qt::ApplicationModal);
     return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
@@ -55,6 +65,8 @@ void QtDialogs::message(const QString &text, const QString &title, Icon icon)
 {
     QMessageBox box(toQt(icon), title, text, QMessageBox::Ok, boxParent());
     box.setObjectName(QStringLiteral("messageBox"));
+    // A name or a path is shown as it stands, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
@@ -64,6 +76,7 @@ bool QtDialogs::askYesNo(const QString &text, const QString &title)
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
                     boxParent());
     box.setObjectName(QStringLiteral("questionBox"));
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     box.setWindowModality(Qt::ApplicationModal);

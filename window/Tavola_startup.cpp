@@ -5,8 +5,11 @@
 #include "records/RecordText.h"
 #include "window/FaceButton.h"
 #include "window/GameLabel.h"
+#include "window/PaintedWait.h"
 
 #include <QTimer>
+
+#include <optional>
 
 namespace dekamira {
 
@@ -14,6 +17,16 @@ namespace {
 // Files are opened and closed within each operation, so the first free file
 // number is always the one taken.
 constexpr Int16 kFreeFileNumber = 1;
+
+// A name set apart from the words around it: a name that starts a
+// right-to-left text, or holds a direction override, turns only itself
+// around, never the game's words beside it. The marks are invisible.
+QString isolated(const QString &name)
+{
+    if (name.isEmpty())
+        return name;
+    return QChar(0x2068) + name + QChar(0x2069);
+}
 } // namespace
 
 void Tavola::Form_Initialize()
@@ -30,7 +43,8 @@ void Tavola::Form_Load()
     ui.Timer1->stop();
     ui.Timer2->stop();
     const QString name = InputBox(QStringLiteral("Come ti chiami?"));
-    MsgBox(QLatin1Char(' ') + name + QStringLiteral(" vediamo se sei un vero campione  "));
+    MsgBox(QLatin1Char(' ') + isolated(name) +
+           QStringLiteral(" vediamo se sei un vero campione  "));
     ui.lblnome1->setCaption(name);
     StartClock();
     m_state.windowsDir = records::GetSystemDir(m_services.recordFolder);
@@ -42,21 +56,33 @@ void Tavola::Form_Load()
 void Tavola::showRecord()
 {
     m_state.fileNum = kFreeFileNumber;
+    std::optional<records::RecordError> problem;
     try {
-        records::EnsureRecordFiles(m_state.windowsDir);
+        PaintedWait wait({ui.Timer1, ui.Timer2});
+        records::EnsureRecordFiles(m_state.windowsDir, wait);
+    } catch (const records::RecordError &error) {
+        problem = error;
+    }
+    // Whatever went wrong above (a read-only disk, a full one), a record
+    // whose files can be read is shown. One that cannot be read must not
+    // stop the game: the player learns why, the record shows empty and the
+    // files stay as they are.
+    try {
         ui.lblpunti->setCaption(records::Leggifiletxt(m_state.windowsDir + records::kScoreFile));
         ui.lblnome->setCaption(records::Leggifiletxt(m_state.windowsDir + records::kHolderFile));
     } catch (const records::RecordError &error) {
-        // A record that cannot be read must not stop the game: the player
-        // learns why, the record shows empty and the files stay as they are.
         ui.lblpunti->setCaption(QString());
         ui.lblnome->setCaption(QString());
-        // The countdown belongs to the game, which starts once the window is
-        // shown: it must not run down while the player reads the warning.
-        ui.Timer1->stop();
-        MsgBox(error.message(), Dialogs::Icon::Warning);
-        ui.Timer1->start();
+        if (!problem)
+            problem = error;
     }
+    if (!problem)
+        return;
+    // The countdown belongs to the game, which starts once the window is
+    // shown: it must not run down while the player reads the warning.
+    ui.Timer1->stop();
+    MsgBox(problem->message(), Dialogs::Icon::Warning);
+    ui.Timer1->start();
 }
 
 void Tavola::Form_Activate()
@@ -89,9 +115,11 @@ void Tavola::cmdExit_Click()
     m_state.recordText = ui.lblnome1->caption();
     records::SaveOutcome outcome = records::SaveOutcome::NotBeaten;
     try {
-        outcome = records::SaveRecord(m_state.windowsDir, scoreText, m_state.recordText);
+        PaintedWait wait({ui.Timer1, ui.Timer2});
+        outcome = records::SaveRecord(m_state.windowsDir, scoreText, m_state.recordText, wait);
     } catch (const records::RecordError &error) {
-        MsgBox(error.message(), Dialogs::Icon::Warning);
+        MsgBox(error.message() + QStringLiteral("\n\nIl nuovo record non è stato registrato."),
+               Dialogs::Icon::Warning);
         EndProgram(1);
     }
     if (outcome == records::SaveOutcome::Saved)

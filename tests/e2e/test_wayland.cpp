@@ -249,7 +249,7 @@ void TestWayland::wholeGameToTheSavedRecord()
         BoxPlayer player({{QStringLiteral("Dekamira"), QStringLiteral("Come ti chiami?"), nullptr,
                            QStringLiteral("Bea")},
                           {QStringLiteral("Dekamira"),
-                           QStringLiteral(" Bea vediamo se sei un vero campione  "),
+                           QStringLiteral(" \u2068Bea\u2069 vediamo se sei un vero campione  "),
                            nullptr,
                            {}}});
         game.window.start();

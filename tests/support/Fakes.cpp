@@ -67,8 +67,19 @@ QMap<QString, QByteArray> snapshotTree(const QString &root)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        tree.insert(base.relativeFilePath(path),
-                    it.fileInfo().isDir() ? QByteArray("<folder>") : readBytes(path));
+        const QFileInfo info = it.fileInfo();
+        // Only regular files are read: a FIFO would hang, a link to a device
+        // would never end.
+        QByteArray entry;
+        if (info.isSymLink())
+            entry = "<link to " + QFile::encodeName(info.symLinkTarget()) + '>';
+        else if (info.isDir())
+            entry = "<folder>";
+        else if (info.isFile())
+            entry = readBytes(path);
+        else
+            entry = "<special>";
+        tree.insert(base.relativeFilePath(path), entry);
     }
     return tree;
 }

@@ -89,8 +89,9 @@ private:
     QString m_path;
 };
 
-// Everything under root: folders as "<folder>", files with their bytes. Two
-// snapshots are equal only when nothing on disk changed in between.
+// Everything under root: folders as "<folder>", files with their bytes,
+// links with their target, anything else as "<special>". Two snapshots are
+// equal only when nothing on disk changed in between.
 QMap<QString, QByteArray> snapshotTree(const QString &root);
 
 // The real window with fakes all round.
