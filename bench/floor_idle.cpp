@@ -7,11 +7,11 @@
 // Usage: floor_idle   (ends when terminated)
 #include <QApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 

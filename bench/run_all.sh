@@ -39,7 +39,7 @@ done
 say "== building in $build"
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" >&2
 cmake --build "$build" -j2 --target dekamira floor_inputbox floor_inputbox_bare floor_idle \
-    startup_probe bench_handlers bench_schoolday >&2
+    startup_probe bench_handlers bench_firstsound bench_schoolday >&2
 
 results=$build/bench-results
 rm -rf "$results"
@@ -187,14 +187,40 @@ handler_table() { # FILE UNIT FORMAT
         "$(n "$(add "$fills1" "$moves")")" "256 fills + the widget moves"
 }
 
-# ---- 3. School day ----------------------------------------------------------
+# ---- 3. The first sound -------------------------------------------------------
+# The game loads its sound module, and Qt Multimedia with it, at the first
+# sound; a fresh process each time, beside one that loaded the module at
+# start-up, as the game did when it linked Qt Multimedia.
+say "== first sound: $sound_runs fresh processes each way (load $(load))"
+sound_load=$(load)
+module=$(dirname "$game")/libdekamira_sound_module.so
+: >"$results/firstsound.txt"
+for run in $(seq "$sound_runs"); do
+    for mode in lazy preloaded; do
+        if ! read -r started ready < <(QT_QPA_PLATFORM=xcb "$build/bench/bench_firstsound" \
+            "$mode" "$module" "$root/assets/suoni/laser.wav" 2>>"$results/firstsound.log"); then
+            say "the first sound did not play ($mode)"
+            exit 1
+        fi
+        echo "$mode $run $started $ready" >>"$results/firstsound.txt"
+    done
+done
+sound_column() { awk -v m="$1" -v c="$2" '$1 == m {print $c}' "$results/firstsound.txt"; }
+one_decimal() { awk '{printf "%.1f", $1}'; }
+sound_started=$(sound_column lazy 3 | median | one_decimal)
+sound_ready=$(sound_column lazy 4 | median | one_decimal)
+sound_worst=$(sound_column lazy 4 | sort -g | tail -n 1 | one_decimal)
+sound_preloaded_started=$(sound_column preloaded 3 | median | one_decimal)
+sound_preloaded_ready=$(sound_column preloaded 4 | median | one_decimal)
+
+# ---- 4. School day ----------------------------------------------------------
 say "== school day: $hours hours of play in one process (load $(load))"
 day_load=$(load)
 (cd "$work" && XDG_DATA_HOME=$work/day QT_QPA_PLATFORM=offscreen \
     "$build/bench/bench_schoolday" "$hours" 2>/dev/null >"$results/schoolday.txt")
 field() { grep "^$1 " "$results/schoolday.txt" | tr ' ' '\n' | awk -F= -v k="$2" '$1 == k {print $2}'; }
 
-# ---- 4. Idle CPU beside its floor ---------------------------------------------
+# ---- 5. Idle CPU beside its floor ---------------------------------------------
 # cpu_sample PID: "<CPU ns of all its threads> <times they were switched out>"
 # (threads still alive; Qt's pool threads live while they have work).
 cpu_sample() {
@@ -226,7 +252,11 @@ idle_run() {
         sleep 0.2
     done
     sleep 0.3
-    xdotool key Return
+    # Enter on the greeting, timed to the game window mapped; the time
+    # includes xdotool's own start. The probe stops waiting when what it
+    # started ends, so the shell waits on.
+    "$probe" Dekamira 0 sh -c 'xdotool key Return; sleep 10' | cut -d' ' -f1 \
+        >>"$results/greeting.txt"
     window=
     for _ in $(seq 50); do
         sleep 0.2
@@ -278,6 +308,7 @@ idle_run() {
 say "== idle CPU: the window and its floor for $idle_seconds s, $idle_runs games (load $(load))"
 idle_load=$(load)
 : >"$results/idle.txt"
+: >"$results/greeting.txt"
 for _ in $(seq "$idle_runs"); do idle_run; done
 idle_column() { cut -d' ' -f"$1" "$results/idle.txt"; }
 idle_game=$(idle_column 1 | median)
@@ -287,6 +318,7 @@ idle_ratios=$(awk '{printf "%.2f\n", $1 / $2}' "$results/idle.txt" | paste -sd/ 
 idle_game_wakeups=$(idle_column 3 | median)
 idle_floor_wakeups=$(idle_column 4 | median)
 moving=$(idle_column 5 | sort -u | paste -sd, -)
+greeting_ms=$(median <"$results/greeting.txt")
 idle_rss=$(idle_column 6 | median)
 
 # ---- The tables ----------------------------------------------------------------
@@ -306,7 +338,7 @@ growth_heap=$(field growth heap_bytes)
 cat <<EOF
 Dekamira benchmarks, $(date -u +%Y-%m-%d), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), Qt $(qtpaths6 --qt-version 2>/dev/null || echo 6), build $(awk -F= '/^CMAKE_BUILD_TYPE:/ {print $2}' "$build/CMakeCache.txt")
 Command: bash bench/run_all.sh
-Load average (1 min) at the start of each part: start-up $startup_load, handlers $handlers_load, school day $day_load, idle CPU $idle_load
+Load average (1 min) at the start of each part: start-up $startup_load, handlers $handlers_load, first sound $sound_load, school day $day_load, idle CPU $idle_load
 
 ### The figures and their goals
 
@@ -317,12 +349,14 @@ Load average (1 min) at the start of each part: start-up $startup_load, handlers
 | Peak memory at the name box | $(mib "${startup_kib[dekamira]}") | $(mib "${startup_kib[bare]}") | $startup_kib_ratio | ≤ 1.08: $(verdict "$startup_kib_ratio" 1.08) |
 | Turn refresh + the repaint it causes, instructions | $(millions "$refresh_ir") | 256 fills + one plain full-window repaint and flush: $(millions "$refresh_floor_ir") | $refresh_ratio | ≤ 1.5: $(verdict "$refresh_ratio" 1.5) |
 | Hit + repaint, instructions | $(millions "$hit_ir") | 20000 colour stores + the same: $(millions "$hit_floor_ir") | $hit_ratio | ≤ 1.5: $(verdict "$hit_ratio" 1.5) |
+| First sound: its click to its wave loaded and ready for the output (median of $sound_runs fresh processes; worst $sound_worst ms) | $sound_ready ms, the module and Qt Multimedia loaded at the click (effect started after $sound_started ms) | the module loaded at start-up: $sound_preloaded_ready ms (started after $sound_preloaded_started ms) | | ≤ 16 ms (one frame): $(verdict "$sound_ready" 16) |
 | CPU while the targets move and nothing is clicked (median of $idle_runs runs of $idle_seconds s: $idle_ratios) | $idle_game % of a core | a bare window doing the same widget moves and clock label, at the same time: $idle_floor % | $idle_ratio | ≤ 1.2: $(verdict "$idle_ratio" 1.2) |
 
 Ratios of time and memory are the medians of the ratios within each round.
 Beside the floor that also loads Qt Multimedia and Svg (\`bench/floor_inputbox\`):
 $(millions "${startup_ir[mmsvg]}") instructions ($(ratio "${startup_ir[dekamira]}" "${startup_ir[mmsvg]}")), ${startup_ms[mmsvg]} ms ($(paired_ratio mmsvg 3)), $(mib "${startup_kib[mmsvg]}") ($(paired_ratio mmsvg 4)).
 Wake-ups while idle (threads switched out, per second, median): the game $idle_game_wakeups, its floor $idle_floor_wakeups. Targets moving: $moving.
+The greeting answered (Enter) to the game window mapped: $greeting_ms ms (median of $idle_runs, xdotool's own start included).
 
 ### Handlers beside their floors, same run (xcb, private Xvfb)
 

@@ -27,9 +27,7 @@ Tavola::Tavola(const Services &services, QWidget *parent)
 {
     setObjectName(QStringLiteral("Tavola"));
     setWindowTitle(kTitle);
-    setWindowIcon(pictures::windowIcon());
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    buildMenus();
 }
 
 Tavola::~Tavola() = default;
@@ -102,8 +100,17 @@ bool Tavola::askYesNo(const QString &text, const QString &title)
     return yes;
 }
 
-void Tavola::load()
+// The window is shown only once the load sequence has asked the name and
+// greeted the player, so it is built after those boxes: they come up without
+// waiting for controls, fonts, pictures and menus nobody sees yet. The menus
+// and the icon are the window's own and stay for every new game; the client
+// area and its controls are built anew each time.
+void Tavola::buildWindow()
 {
+    if (!menuWidget()) {
+        setWindowIcon(pictures::windowIcon());
+        buildMenus();
+    }
     auto *surface = new Surface(this);
     surface->setObjectName(QStringLiteral("clientArea"));
     surface->setFixedSize(kClientWidthTwips / kTwipsPerPixel, kClientHeightTwips / kTwipsPerPixel);
@@ -112,7 +119,10 @@ void Tavola::load()
     setCentralWidget(surface);
     ui.surface = surface;
     wireControls();
-    Form_Load();
+    // The design starts the clock; the load sequence keeps both timers off
+    // until StartClock.
+    ui.Timer1->stop();
+    ui.Timer2->stop();
 }
 
 void Tavola::unload()
