@@ -337,7 +337,7 @@ growth_kib=$(field growth rss_kib)
 growth_heap=$(field growth heap_bytes)
 cat <<EOF
 Dekamira benchmarks, $(date -u +%Y-%m-%d), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), Qt $(qtpaths6 --qt-version 2>/dev/null || echo 6), build $(awk -F= '/^CMAKE_BUILD_TYPE:/ {print $2}' "$build/CMakeCache.txt")
-Command: bash bench/run_all.sh
+Command: DEKAMIRA_BENCH_RUNS=$runs DEKAMIRA_BENCH_SOUND_RUNS=$sound_runs DEKAMIRA_BENCH_IDLE_SECONDS=$idle_seconds DEKAMIRA_BENCH_IDLE_RUNS=$idle_runs DEKAMIRA_BENCH_HOURS=$hours bash bench/run_all.sh
 Load average (1 min) at the start of each part: start-up $startup_load, handlers $handlers_load, first sound $sound_load, school day $day_load, idle CPU $idle_load
 
 ### The figures and their goals
