@@ -115,8 +115,8 @@ for program in "${startup_programs[@]}"; do
 done
 # The instructions from launch to the end of the box's first paint: the
 # first flush of a backing store is the box's, nothing being shown before
-# it. Callgrind writes the count up to it in part 1. A forked helper (D-Bus
-# autolaunch) writes files of its own, without parts.
+# it. Callgrind writes the count up to it in its first dump (file .1). A
+# forked helper (D-Bus autolaunch) writes a file of its own, without dumps.
 startup_instructions() {
     local data
     data=$(mktemp -d -p "$work")
