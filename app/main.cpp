@@ -2,8 +2,8 @@
 #include "game/RandomSource.h"
 #include "game/TimeOfDay.h"
 #include "records/RecordFolder.h"
+#include "sound/ModuleSoundPlayer.h"
 #include "sound/ProgramFolder.h"
-#include "sound/QtSoundPlayer.h"
 #include "window/ProgramExit.h"
 #include "window/QtDialogs.h"
 #include "window/Services.h"
@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
     dekamira::SystemTimeOfDay timeOfDay;
     dekamira::MixingRandomSource random(timeOfDay, QRandomGenerator::system()->generate64());
     dekamira::QtDialogs dialogs;
-    dekamira::QtSoundPlayer sound;
+    dekamira::ModuleSoundPlayer sound(dekamira::findSoundModule());
     dekamira::StandardRecordFolder recordFolder;
     dekamira::ImmediateExit exit;
     const dekamira::Services services{dialogs,      sound, random,

@@ -1,16 +1,20 @@
 // What each handler costs, beside the least Qt must do for the same work in
 // the same run: 256 rectangle fills into an image of the window's size for
 // the gradient, plain colour stores for a flash, plain widget moves for the
-// targets' jumps. Run with -callgrind for instruction counts.
+// targets' jumps. The rows "with repaint" add the paint and flush the
+// handler's updates cause, beside a plain window of the game window's size
+// repainted whole and flushed. Run with -callgrind for instruction counts.
 #include "app/Application.h"
 #include "tests/support/Fakes.h"
 #include "window/FaceButton.h"
 #include "window/Layout.h"
 #include "window/PaintGradient.h"
+#include "window/Surface.h"
 #include "window/Tavola.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTest>
 
@@ -60,14 +64,83 @@ template <typename Body> void warmUp(Body body)
         body();
 }
 
-// A started game whose targets have made their first jump.
+// A started game whose targets have made their first jump, shown and with
+// every repaint done.
 std::unique_ptr<Game> gameInPlay()
 {
     auto game = std::make_unique<Game>();
     game->start();
+    if (!QTest::qWaitForWindowExposed(game->window.get()))
+        qFatal("the game window was not shown");
     game->window->raiseEvent(&Tavola::Form_Click);
+    QCoreApplication::processEvents();
     forget(*game);
     return game;
+}
+
+// Paints what the handler's updates marked and flushes it to the screen, as
+// the event loop does next.
+void repaintNow()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
+
+// Counts the paint events a widget gets, to show a repaint really happened.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QObject *watched) { watched->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// The plainest window that shows a picture of its whole size: a top-level
+// widget that copies the picture into its backing store when painted.
+class PlainWindow : public QWidget {
+public:
+    explicit PlainWindow(const QSize &size) : image(size, QImage::Format_RGB32)
+    {
+        image.fill(Qt::black);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFixedSize(size);
+    }
+    QImage image;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        painter.drawImage(event->rect(), image, event->rect());
+    }
+};
+
+// 256 fills into the image, like the gradient's bands.
+void fillBands(QImage &image)
+{
+    const int width = kClientSize.width();
+    const int height = kClientSize.height();
+    QPainter painter(&image);
+    for (int band = 0; band < kBands; ++band) {
+        const int top = band * height / kBands;
+        painter.fillRect(QRect(0, top, width, (band + 1) * height / kBands - top),
+                         QColor(60, 100, band));
+    }
+}
+
+// A flash's passes, each a plain colour store.
+void storeColours(int stores, QColor &colour)
+{
+    const QColor green(0, 255, 0);
+    for (int pass = 1; pass <= stores; ++pass) {
+        colour = green;
+        escape(&colour);
+    }
 }
 
 } // namespace
@@ -83,6 +156,8 @@ private slots:
     void floorColourStores_data();
     void floorColourStores();
     void floorWidgetMoves();
+    void floorRepaint_data();
+    void floorRepaint();
 
     void paintGradient_data() { ratios(); }
     void paintGradient();
@@ -92,6 +167,8 @@ private slots:
     void movementStep_data();
     void movementStep();
     void laserShot();
+    void turnRefreshWithRepaint();
+    void hitWithRepaint();
 
 private:
     static void ratios();
@@ -127,6 +204,43 @@ void BenchHandlers::floorFills()
     }
     QCOMPARE(QColor(image.pixel(0, image.height() - 1)), QColor(60, 100, 255));
     QCOMPARE(QColor(image.pixel(image.width() - 1, 0)), QColor(60, 100, 0));
+}
+
+void BenchHandlers::floorRepaint_data()
+{
+    QTest::addColumn<int>("stores");
+    QTest::newRow("refresh") << 0;
+    QTest::newRow("hit") << 20000;
+}
+
+void BenchHandlers::floorRepaint()
+{
+    QFETCH(int, stores);
+    // The size of the game's window, menu bar included.
+    QSize windowSize;
+    {
+        const auto game = gameInPlay();
+        windowSize = game->window->size();
+    }
+    PlainWindow window(windowSize);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    const PaintCounter counter(&window);
+    QColor colour;
+    const auto body = [&] {
+        storeColours(stores, colour);
+        fillBands(window.image);
+        window.update();
+        repaintNow();
+    };
+    warmUp(body);
+    const int paintsBefore = counter.paints;
+    QBENCHMARK
+    {
+        body();
+    }
+    QVERIFY(counter.paints > paintsBefore);
 }
 
 void BenchHandlers::floorColourStores_data()
@@ -297,6 +411,56 @@ void BenchHandlers::laserShot()
         body();
     }
     QVERIFY(!game->exit.status);
+    QCOMPARE(game->sound.played.size(), 1);
+}
+
+void BenchHandlers::turnRefreshWithRepaint()
+{
+    const auto game = gameInPlay();
+    const PaintCounter counter(game->control<dekamira::Surface>("clientArea"));
+    const auto body = [&] {
+        forget(*game);
+        game->window->raiseEvent(&Tavola::cmdNext_Click);
+        repaintNow();
+    };
+    warmUp(body);
+    const int paintsBefore = counter.paints;
+    QBENCHMARK
+    {
+        body();
+    }
+    QVERIFY(!game->exit.status);
+    QVERIFY(counter.paints > paintsBefore);
+}
+
+void BenchHandlers::hitWithRepaint()
+{
+    const auto game = gameInPlay();
+    auto *target = game->control<FaceButton>("paricmd");
+    const PaintCounter counter(game->control<dekamira::Surface>("clientArea"));
+    // Re-armed as the movement would, inside the measured loop like the
+    // hit above: the target's showing is painted with the hit's repaint.
+    const auto rearm = [&] {
+        target->show();
+        game->window->state().score = 0;
+        forget(*game);
+    };
+    const auto body = [&] {
+        game->window->raiseEvent(&Tavola::paricmd_Click);
+        repaintNow();
+    };
+    for (int run = 0; run < 3; ++run) {
+        rearm();
+        body();
+    }
+    const int paintsBefore = counter.paints;
+    QBENCHMARK
+    {
+        rearm();
+        body();
+    }
+    QVERIFY(!game->exit.status);
+    QVERIFY(counter.paints > paintsBefore);
     QCOMPARE(game->sound.played.size(), 1);
 }
 

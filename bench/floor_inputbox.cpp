@@ -1,5 +1,6 @@
-// The least a Qt Widgets program with the game's libraries does to ask a
-// name: one input box, nothing before it.
+// The least a Qt Widgets program does to ask a name: one input box, nothing
+// before it. Built twice: with Qt Widgets alone (the bare floor), and with
+// Qt Multimedia and Svg loaded as well.
 #include <QApplication>
 #include <QInputDialog>
 

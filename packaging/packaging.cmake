@@ -83,15 +83,19 @@ endforeach()
 add_custom_target(dekamira_icons ALL DEPENDS ${DEKAMIRA_ICON_PNGS})
 
 install(TARGETS dekamira RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS dekamira_sound_module LIBRARY DESTINATION ${DEKAMIRA_SOUND_MODULE_INSTALL_DIR})
 # A stripped install (the package's) also loses the compiler's notes, which
 # nothing at run time reads.
-install(CODE "
-    if(CMAKE_INSTALL_DO_STRIP)
-        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-                --remove-section=.note
-                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/dekamira\"
-            COMMAND_ERROR_IS_FATAL ANY)
-    endif()")
+foreach(binary IN ITEMS ${CMAKE_INSTALL_BINDIR}/dekamira
+        ${DEKAMIRA_SOUND_MODULE_INSTALL_DIR}/$<TARGET_FILE_NAME:dekamira_sound_module>)
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                    --remove-section=.note
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${binary}\"
+                COMMAND_ERROR_IS_FATAL ANY)
+        endif()")
+endforeach()
 list(TRANSFORM DEKAMIRA_SOUNDS PREPEND assets/suoni/ OUTPUT_VARIABLE DEKAMIRA_SOUND_FILES)
 install(FILES ${DEKAMIRA_SOUND_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/dekamira/suoni)
 install(FILES assets/icon.svg

@@ -13,4 +13,13 @@ QString findProgramFolder(const QString &executableDir);
 // The same, for the running executable.
 QString findProgramFolder();
 
+// The sound module's file (see SoundModule.h): beside the executable in the
+// build tree, in the game's own library folder once installed. When neither
+// holds it, the file beside the executable, which then cannot be loaded: the
+// game is silent.
+QString findSoundModule(const QString &executableDir);
+
+// The same, for the running executable.
+QString findSoundModule();
+
 } // namespace dekamira

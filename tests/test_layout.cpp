@@ -333,18 +333,11 @@ void TestLayout::designState()
 {
     QFETCH(Design, design);
 
-    // The controls as created, seen while the name prompt of the load
-    // sequence is open and nothing has written to them yet.
-    Game game;
-    bool seen = false;
-    game.dialogs.whileOpen = [&](const FakeDialogs::Box &box) {
-        if (box.kind != FakeDialogs::Kind::Input || seen)
-            return;
-        seen = true;
-        checkDesign(design, *surfaceOf(game));
-    };
-    game.start();
-    QVERIFY(seen);
+    // The controls as the window creates them, before the load sequence
+    // writes to any of them.
+    Surface surface;
+    dekamira::buildControls(surface);
+    checkDesign(design, surface);
 }
 
 void TestLayout::creationOrder()

@@ -3,7 +3,7 @@
 // set up as it is at every start plays an effect, and the sound server names
 // its client.
 #include "app/Application.h"
-#include "sound/QtSoundPlayer.h"
+#include "sound/ModuleSoundPlayer.h"
 #include "tests/e2e/XTestMain.h"
 
 #include <QApplication>
@@ -181,7 +181,8 @@ QList<QJsonObject> TestMixer::ownClients() const
 
 void TestMixer::soundIsNamedAfterTheGame()
 {
-    QtSoundPlayer player;
+    // The game's own way to its sound: the module, loaded at the first effect.
+    ModuleSoundPlayer player(QStringLiteral(DEKAMIRA_SOUND_MODULE));
     player.play(QStringLiteral(DEKAMIRA_SOURCE_DIR "/assets/suoni/laser.wav"));
     QList<QJsonObject> clients;
     QTRY_VERIFY_WITH_TIMEOUT(!(clients = ownClients()).isEmpty(), kTimeoutMs);

@@ -120,9 +120,10 @@ void TestRefresh::buttonFaceBeforeTheFirstRefresh()
     QImage layer;
     QImage shown;
     QColor face;
-    // The name prompt comes before the load sequence's own refresh.
-    game.dialogs.whileOpen = [&](const auto &box) {
-        if (box.kind != dekamira::test::FakeDialogs::Kind::Input || !layer.isNull())
+    // The load sequence's own refresh is the first to draw a number: until
+    // then nothing has painted the layer.
+    game.random.onCall = [&](const QString &) {
+        if (!layer.isNull())
             return;
         Surface *surface = surfaceOf(game);
         QVERIFY(surface);

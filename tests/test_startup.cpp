@@ -4,7 +4,9 @@
 #include "tests/support/Fakes.h"
 #include "window/FaceButton.h"
 #include "window/GameLabel.h"
+#include "window/Surface.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -35,6 +37,8 @@ private slots:
 
     void boxesComeBeforeTheWindow_data();
     void boxesComeBeforeTheWindow();
+    void windowIsBuiltAfterTheBoxes_data();
+    void windowIsBuiltAfterTheBoxes();
     void gameIsReadyAfterStartUp();
     void refreshesAndActivationInOrder_data();
     void refreshesAndActivationInOrder();
@@ -99,6 +103,51 @@ void TestStartup::boxesComeBeforeTheWindow()
 
     QVERIFY(game.window->isVisible());
     QCOMPARE(game.caption("lblnome1"), shownName);
+    QVERIFY(!game.exit.status);
+}
+
+void TestStartup::windowIsBuiltAfterTheBoxes_data()
+{
+    QTest::addColumn<bool>("newGame");
+    QTest::newRow("start-up") << false;
+    QTest::newRow("new game") << true;
+}
+
+void TestStartup::windowIsBuiltAfterTheBoxes()
+{
+    QFETCH(bool, newGame);
+
+    Game game;
+    if (newGame) {
+        game.start();
+        game.dialogs.answers = {true};
+    }
+    game.dialogs.names.append(QStringLiteral("Carla"));
+    // What of the window exists while each box of the load sequence is open:
+    // the boxes come up without waiting for it, and no timer can tick.
+    QStringList seen;
+    game.dialogs.whileOpen = [&](const FakeDialogs::Box &box) {
+        if (box.kind == FakeDialogs::Kind::Question)
+            return;
+        const bool controls = game.window->findChild<Surface *>() ||
+                              game.control<QTimer>("Timer1") || game.control<QTimer>("Timer2");
+        seen.append(QStringLiteral("controls %1, menus %2")
+                        .arg(controls ? "yes" : "no", game.window->menuWidget() ? "yes" : "no"));
+    };
+    if (newGame)
+        game.window->findChild<QAction *>(QStringLiteral("Next"))->trigger();
+    else
+        game.window->start();
+
+    const QString during = newGame ? QStringLiteral("controls no, menus yes")
+                                   : QStringLiteral("controls no, menus no");
+    QCOMPARE(seen, (QStringList{during, during}));
+    QVERIFY(game.window->isVisible());
+    QVERIFY(game.window->menuWidget());
+    QCOMPARE(game.window->centralWidget(), game.window->findChild<Surface *>());
+    QCOMPARE(game.caption("lblnome1"), QStringLiteral("Carla"));
+    QVERIFY(game.control<QTimer>("Timer1")->isActive());
+    QVERIFY(!game.control<QTimer>("Timer2")->isActive());
     QVERIFY(!game.exit.status);
 }
 

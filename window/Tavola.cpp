@@ -29,13 +29,11 @@ Tavola::Tavola(const Services &services, QWidget *parent)
 {
     setObjectName(QStringLiteral("Tavola"));
     setWindowTitle(kTitle);
-    setWindowIcon(pictures::windowIcon());
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     // The design is fixed: a larger window would only show an empty margin
     // where clicks do nothing, so the window keeps the size of its client
     // area and menu bar, and the desktop offers no maximising or resizing.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    buildMenus();
 }
 
 Tavola::~Tavola() = default;
@@ -108,8 +106,17 @@ bool Tavola::askYesNo(const QString &text, const QString &title)
     return yes;
 }
 
-void Tavola::load()
+// The window is shown only once the load sequence has asked the name and
+// greeted the player, so it is built after those boxes: they come up without
+// waiting for controls, fonts, pictures and menus nobody sees yet. The menus
+// and the icon are the window's own and stay for every new game; the client
+// area and its controls are built anew each time.
+void Tavola::buildWindow()
 {
+    if (!menuWidget()) {
+        setWindowIcon(pictures::windowIcon());
+        buildMenus();
+    }
     auto *surface = new Surface(this);
     surface->setObjectName(QStringLiteral("clientArea"));
     surface->setFixedSize(kClientWidthTwips / kTwipsPerPixel, kClientHeightTwips / kTwipsPerPixel);
@@ -125,7 +132,10 @@ void Tavola::load()
     if (m_placeBeforeUnload && windowHandle())
         windowHandle()->setPosition(*m_placeBeforeUnload);
     wireControls();
-    Form_Load();
+    // The design starts the clock; the load sequence keeps both timers off
+    // until StartClock.
+    ui.Timer1->stop();
+    ui.Timer2->stop();
 }
 
 void Tavola::unload()

@@ -91,7 +91,7 @@ private:
     struct ProgramEnded {};
 
     void buildMenus();
-    void load();
+    void buildWindow();
     void unload();
     void wireControls();
     void showRecord();

@@ -34,17 +34,18 @@ void Tavola::Form_Initialize()
     // Creation asks for a turn refresh; the refresh touches the window's
     // controls, and touching them loads the window first. So the whole load
     // sequence runs, then the creation's own refresh.
-    load();
+    Form_Load();
     cmdNext_Click();
 }
 
 void Tavola::Form_Load()
 {
-    ui.Timer1->stop();
-    ui.Timer2->stop();
+    // Both timers are off from the start: they are built with the window,
+    // switched off, once the player has answered the two boxes.
     const QString name = InputBox(QStringLiteral("Come ti chiami?"));
     MsgBox(QLatin1Char(' ') + isolated(name) +
            QStringLiteral(" vediamo se sei un vero campione  "));
+    buildWindow();
     ui.lblnome1->setCaption(name);
     StartClock();
     m_state.windowsDir = records::GetSystemDir(m_services.recordFolder);
@@ -133,7 +134,7 @@ void Tavola::Next_Click()
                   QStringLiteral("INIZIARE NUOVA GARA")))
         return;
     unload();
-    load();
+    Form_Load();
     show();
     Form_Activate();
 }

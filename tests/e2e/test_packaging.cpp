@@ -2,6 +2,7 @@
 // and `cpack -G DEB`, each checked for exactly the expected files, the
 // validators' and lintian's approval, a hardened binary, the licence, and a
 // game that starts and finds its sounds.
+#include "sound/SoundModule.h"
 #include "tests/e2e/VirtualDisplay.h"
 #include "tests/e2e/XTestMain.h"
 
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLibrary>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -40,6 +42,7 @@ QStringList expectedFiles()
         QStringLiteral("share/lintian/overrides/dekamira"),
         QStringLiteral("share/man/man6/dekamira.6.gz"),
         QStringLiteral("share/metainfo/%1.metainfo.xml").arg(kAppId),
+        QStringLiteral(DEKAMIRA_SOUND_MODULE_FILE),
     };
     for (int size : kIconSizes)
         files.append(QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(kAppId));
@@ -295,8 +298,9 @@ void TestPackaging::packageDependsOnWhatTheGameLinks()
     QStringList packages;
     for (const QString &dependency : depends.split(QLatin1Char(',')))
         packages.append(dependency.simplified().section(QLatin1Char(' '), 0, 0));
-    // Worked out from the libraries the binary links, with versions; and
-    // what the game needs but does not link: its fonts and Qt's Italian.
+    // Worked out from the libraries the binary and its sound module link,
+    // with versions; and what the game needs but does not link: its fonts
+    // and Qt's Italian.
     for (const char *needed :
          {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6multimedia6",
           "libqt6svg6", "fonts-liberation", "fonts-dejavu-core", "qt6-translations-l10n"})
@@ -332,7 +336,8 @@ void TestPackaging::gameFindsItsSounds()
     QVERIFY2(!root.isEmpty(), qPrintable(m_installProblem + m_packageProblem));
 
     // The game is started as a player starts it; it says which folder it
-    // took for its sounds, then waits at the name box and is ended there.
+    // took for its sounds and where its sound module is, then waits at the
+    // name box and is ended there.
     QTemporaryDir home;
     QVERIFY(home.isValid());
     QProcess game;
@@ -346,27 +351,46 @@ void TestPackaging::gameFindsItsSounds()
     game.start(root + QStringLiteral("/games/dekamira"), {});
     QVERIFY2(game.waitForStarted(), qPrintable(game.errorString()));
 
-    const QString said = QStringLiteral("dekamira.sound: program folder ");
+    const QString saidFolder = QStringLiteral("dekamira.sound: program folder ");
+    const QString saidModule = QStringLiteral("dekamira.sound: sound module ");
     QString output;
     QString folder;
+    QString module;
     QElapsedTimer waiting;
     waiting.start();
-    while (folder.isEmpty() && game.state() == QProcess::Running &&
+    while ((folder.isEmpty() || module.isEmpty()) && game.state() == QProcess::Running &&
            waiting.elapsed() < kStartTimeoutMs) {
         game.waitForReadyRead(100);
         output += QString::fromLocal8Bit(game.readAll());
         for (const QString &line : output.split(QLatin1Char('\n'))) {
-            if (line.startsWith(said) && output.contains(line + QLatin1Char('\n')))
-                folder = line.mid(said.size());
+            if (!output.contains(line + QLatin1Char('\n')))
+                continue;
+            if (line.startsWith(saidFolder))
+                folder = line.mid(saidFolder.size());
+            if (line.startsWith(saidModule))
+                module = line.mid(saidModule.size());
         }
     }
+    // The libraries it links are all mapped before it says anything.
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(game.processId()));
+    const QByteArray mapped = maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
     const bool stillRunning = game.state() == QProcess::Running;
     game.kill();
     game.waitForFinished();
-    QVERIFY2(!folder.isEmpty(), qPrintable(QStringLiteral("the game said:\n") + output));
+    QVERIFY2(!folder.isEmpty() && !module.isEmpty(),
+             qPrintable(QStringLiteral("the game said:\n") + output));
     QVERIFY2(stillRunning, qPrintable(QStringLiteral("the game ended early:\n") + output));
     QCOMPARE(QFileInfo(folder).canonicalFilePath(), QFileInfo(data).canonicalFilePath());
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("/suoni/sparo.wav")));
+
+    // Qt Multimedia comes with the sound module, at the first sound only.
+    QCOMPARE(QFileInfo(module).canonicalFilePath(),
+             QFileInfo(root + QStringLiteral("/" DEKAMIRA_SOUND_MODULE_FILE)).canonicalFilePath());
+    QVERIFY(mapped.contains("libQt6Widgets.so"));
+    QVERIFY2(!mapped.contains("libQt6Multimedia.so"), "Qt Multimedia is loaded at start-up");
+    QLibrary loaded(module);
+    QVERIFY2(loaded.load(), qPrintable(loaded.errorString()));
+    QVERIFY(loaded.resolve(dekamira::kMakeSoundPlayer));
 }
 
 void TestPackaging::lintianAcceptsThePackage()

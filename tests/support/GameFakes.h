@@ -6,6 +6,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 namespace dekamira::test {
 
 class FixedTimeOfDay final : public TimeOfDay {
@@ -26,8 +28,13 @@ public:
     QList<float> script;
     // "clock", "seed N" and "next" in the order of the calls.
     QStringList calls;
+    // Runs at each call, once it is noted, as if the test looked at the
+    // window just then.
+    std::function<void(const QString &call)> onCall;
 
 private:
+    void note(const QString &call);
+
     FixedTimeOfDay m_clock;
     MixingRandomSource m_fallback;
 };
