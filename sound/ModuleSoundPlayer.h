@@ -1,19 +1,21 @@
 #pragma once
 
+#include "sound/SoundModuleError.h"
 #include "sound/SoundPlayer.h"
 
 #include <QLibrary>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace dekamira {
 
 // Plays the game's effects through the sound module (see SoundModule.h),
 // which it loads at the first effect: until then the game has not paid for
 // Qt Multimedia at all. A module that is missing, cannot be loaded or makes
-// no player means silence for the rest of the run, as a missing sound file
-// does; it is tried only once.
+// no player is the game's own fault, not a missing sound: play() throws
+// SoundModuleError, at every effect. It is loaded only once.
 class ModuleSoundPlayer final : public SoundPlayer {
 public:
     explicit ModuleSoundPlayer(const QString &modulePath);
@@ -30,6 +32,7 @@ private:
     QLibrary m_module;
     bool m_tried = false;
     std::unique_ptr<SoundPlayer> m_player;
+    std::optional<SoundModuleError> m_error;
 };
 
 } // namespace dekamira

@@ -1,16 +1,18 @@
 #include "sound/ProgramFolder.h"
 
-#include "sound/SoundLog.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 namespace dekamira {
 
-Q_LOGGING_CATEGORY(lcSound, "dekamira.sound", QtInfoMsg)
-
 namespace {
+
+// Off unless asked for (QT_LOGGING_RULES="dekamira.sound.debug=true"): says
+// where an installed or unpacked game took its sounds and its sound module
+// from.
+Q_LOGGING_CATEGORY(lcSound, "dekamira.sound", QtInfoMsg)
 
 bool holdsSounds(const QString &folder)
 {

@@ -2,12 +2,14 @@
 // score, the button, its number and the sounds, and how the 16-bit score ends
 // the program at its edges.
 #include "app/Application.h"
+#include "sound/ModuleSoundPlayer.h"
 #include "tests/support/Fakes.h"
 #include "window/FaceButton.h"
 #include "window/GameLabel.h"
 
 #include <QApplication>
 #include <QHash>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -122,6 +124,8 @@ private slots:
     void overflowEndsProgramAfterFlash();
     void soundsInOrder_data();
     void soundsInOrder();
+    void unusableSoundModuleEndsTheProgram_data();
+    void unusableSoundModuleEndsTheProgram();
     void flashRepaintsButtonOnce();
 };
 
@@ -495,6 +499,51 @@ void TestHits::soundsInOrder()
     for (const QString &shot : shots)
         game.window->raiseEvent(handlerFor(shot));
     QCOMPARE(game.sound.played, sounds);
+}
+
+void TestHits::unusableSoundModuleEndsTheProgram_data()
+{
+    QTest::addColumn<QString>("shot");
+    // Only a hit has counted its point before its sound, and shows none yet;
+    // a miss's warning and penalty come after its sound.
+    QTest::addColumn<int>("score");
+
+    QTest::newRow("laser shot") << "laser" << 0;
+    QTest::newRow("hit") << "paricmd" << 1;
+    QTest::newRow("miss") << "disparicmd2" << 0;
+}
+
+// A missing sound player is no missing sound file: the first shot that needs
+// it reports the error, as any other, and the program ends.
+void TestHits::unusableSoundModuleEndsTheProgram()
+{
+    QFETCH(QString, shot);
+    QFETCH(int, score);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString module = dir.filePath(QStringLiteral("libdekamira_sound_module.so"));
+    dekamira::ModuleSoundPlayer sound(module);
+    Game game;
+    game.window = std::make_unique<Tavola>(
+        dekamira::Services{game.dialogs, sound, game.random, game.folder, game.exit, kFolder});
+    game.start();
+    forget(game);
+    button(game, QStringLiteral("paricmd"))->show();
+    button(game, QStringLiteral("disparicmd2"))->show();
+
+    game.window->raiseEvent(handlerFor(shot));
+
+    QCOMPARE(game.dialogs.boxes.size(), 1);
+    const FakeDialogs::Box error = game.dialogs.boxes.first();
+    QCOMPARE(error.icon, dekamira::Dialogs::Icon::Critical);
+    QCOMPARE(error.title, QStringLiteral("Dekamira"));
+    QVERIFY2(error.text.startsWith(QStringLiteral("Errore di run-time '53':")),
+             qPrintable(error.text));
+    QVERIFY2(error.text.contains(module), qPrintable(error.text));
+    QCOMPARE(game.exit.status, 1);
+    QCOMPARE(game.window->state().score, score);
+    QCOMPARE(game.caption("Punteggio"), QStringLiteral("0"));
 }
 
 // The flash sets the colour 20000 times; each setting only records it, and the

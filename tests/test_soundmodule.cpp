@@ -1,6 +1,6 @@
-// The sound module: loaded at the first effect and not before, silent when
-// it is missing or broken, and found beside the game or where it is
-// installed.
+// The sound module: loaded at the first effect and not before, an error of
+// the program when it is missing or broken, and found beside the game or
+// where it is installed.
 #include "sound/ModuleSoundPlayer.h"
 #include "sound/ProgramFolder.h"
 
@@ -46,8 +46,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 enum class Module { None, Missing, Garbage, Folder, WithoutEntry, MakesNoPlayer };
 
-const QRegularExpression kNoSound(QStringLiteral("^no sound: "));
-
 } // namespace
 
 Q_DECLARE_METATYPE(Module)
@@ -57,8 +55,8 @@ class TestSoundModule : public QObject {
 
 private slots:
     void playsThroughTheModuleLoadedAtTheFirstEffect();
-    void unusableModuleIsSilence_data();
-    void unusableModuleIsSilence();
+    void unusableModuleIsAnError_data();
+    void unusableModuleIsAnError();
     void qtMultimediaIsLoadedOnlyForTheFirstEffect();
     void moduleIsFound_data();
     void moduleIsFound();
@@ -83,20 +81,22 @@ void TestSoundModule::playsThroughTheModuleLoadedAtTheFirstEffect()
                           QStringLiteral("/giochi/dekamira/suoni/sparo.wav"), QString()}));
 }
 
-void TestSoundModule::unusableModuleIsSilence_data()
+void TestSoundModule::unusableModuleIsAnError_data()
 {
     QTest::addColumn<Module>("module");
-    QTest::newRow("no path") << Module::None;
-    QTest::newRow("missing file") << Module::Missing;
-    QTest::newRow("not a library") << Module::Garbage;
-    QTest::newRow("folder in place of the file") << Module::Folder;
-    QTest::newRow("library without the entry") << Module::WithoutEntry;
-    QTest::newRow("entry that makes no player") << Module::MakesNoPlayer;
+    QTest::addColumn<int>("code");
+    QTest::newRow("no path") << Module::None << 53;
+    QTest::newRow("missing file") << Module::Missing << 53;
+    QTest::newRow("not a library") << Module::Garbage << 48;
+    QTest::newRow("folder in place of the file") << Module::Folder << 53;
+    QTest::newRow("library without the entry") << Module::WithoutEntry << 453;
+    QTest::newRow("entry that makes no player") << Module::MakesNoPlayer << 7;
 }
 
-void TestSoundModule::unusableModuleIsSilence()
+void TestSoundModule::unusableModuleIsAnError()
 {
     QFETCH(Module, module);
+    QFETCH(int, code);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -124,13 +124,18 @@ void TestSoundModule::unusableModuleIsSilence()
         break;
     }
 
-    // One warning says why the game is silent; the module is not tried again
-    // at every shot.
-    QTest::ignoreMessage(QtWarningMsg, kNoSound);
+    // Every effect reports the same error, and nothing is played.
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     ModuleSoundPlayer player(path);
-    for (int shot = 0; shot < 3; ++shot)
-        player.play(QStringLiteral("/giochi/dekamira/suoni/sparo.wav"));
+    for (int shot = 0; shot < 3; ++shot) {
+        try {
+            player.play(QStringLiteral("/giochi/dekamira/suoni/sparo.wav"));
+            QFAIL("an unusable sound module played");
+        } catch (const dekamira::SoundModuleError &error) {
+            QCOMPARE(error.code(), code);
+            QVERIFY(!error.description().isEmpty());
+        }
+    }
     QVERIFY(!player.isLoaded());
     if (module == Module::WithoutEntry || module == Module::MakesNoPlayer)
         QCOMPARE(playedBy(path), QStringList());

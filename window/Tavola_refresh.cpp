@@ -2,6 +2,8 @@
 #include "window/Tavola.h"
 
 #include "game/RandomSource.h"
+#include "game/RuntimeError.h"
+#include "sound/SoundModuleError.h"
 #include "sound/SoundPlayer.h"
 #include "window/FaceButton.h"
 #include "window/GameLabel.h"
@@ -29,7 +31,13 @@ Int16 Tavola::drawDigit(bool nonZero)
 
 void Tavola::PlayEffect(const QString &path)
 {
-    m_services.sound.play(path);
+    // A sound file that is missing or cannot be played is silence; a sound
+    // player that cannot be loaded is an error of the program.
+    try {
+        m_services.sound.play(path);
+    } catch (const SoundModuleError &error) {
+        throw RuntimeError(error.code(), error.description());
+    }
 }
 
 void Tavola::cmdNext_Click()
