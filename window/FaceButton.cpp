@@ -81,7 +81,12 @@ bool FaceButton::event(QEvent *event)
             break;
         }
     }
-    return QAbstractButton::event(event);
+    const bool handled = QAbstractButton::event(event);
+    // The style's polish makes buttons see-through; a face paints every
+    // pixel of its place, so nothing beneath it need be painted first.
+    if (event->type() == QEvent::Polish)
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    return handled;
 }
 
 void FaceButton::paintEvent(QPaintEvent *)
