@@ -35,6 +35,7 @@ void FaceButton::setBackColor(const QColor &color)
     if (color == m_backColor)
         return;
     m_backColor = color;
+    m_backRgb = color.rgb();
     update();
 }
 
