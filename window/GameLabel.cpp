@@ -1,6 +1,8 @@
 #include "window/GameLabel.h"
 
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
 
 namespace dekamira {
 
@@ -39,6 +41,21 @@ void GameLabel::setForeColor(const QColor &color)
     QPalette colours = palette();
     colours.setColor(QPalette::WindowText, color);
     setPalette(colours);
+}
+
+// Qt's own painting of a plain-text label, with the caption laid out once
+// rather than at every paint.
+void GameLabel::paintEvent(QPaintEvent *event)
+{
+    if (!LabelText::drawsOneLine(text())) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    drawFrame(&painter);
+    painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
+    m_text.draw(painter, contentsRect(), QStyle::visualAlignment(Qt::LeftToRight, alignment()),
+                text());
 }
 
 void GameLabel::mousePressEvent(QMouseEvent *event)
