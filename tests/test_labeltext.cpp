@@ -1,6 +1,6 @@
-// The game's labels keep their captions laid out between paints; what they
-// draw must stay what Qt's own label draws for the same caption, pixel for
-// pixel, over the window's colours. Run at device pixel ratio 1 and, as
+// The game's labels keep their frames and their captions' layouts between
+// paints; what they draw must stay what Qt's own label draws, pixel for
+// pixel, over the window's colours, whatever changed since the last paint. Run at device pixel ratio 1 and, as
 // test_labeltext_hidpi, at 2.
 #include "app/Application.h"
 #include "window/GameLabel.h"
@@ -76,7 +76,7 @@ private slots:
 
     void drawsAsQtDoes_data();
     void drawsAsQtDoes();
-    void followsACaptionAndFontChange();
+    void followsEveryChange();
 };
 
 void TestLabelText::initTestCase()
@@ -155,7 +155,7 @@ void TestLabelText::drawsAsQtDoes()
     }
 }
 
-void TestLabelText::followsACaptionAndFontChange()
+void TestLabelText::followsEveryChange()
 {
     const Look look{font("MS Sans Serif", 9.75, false, false), QSize(150, 40),
                     Qt::AlignHCenter | Qt::AlignTop, true, false};
@@ -171,6 +171,21 @@ void TestLabelText::followsACaptionAndFontChange()
     const QFont clock = font("Arial Black", 12, true, false);
     label->setFont(clock);
     qt.label->setFont(clock);
+    QCOMPARE(game.grab(), qt.grab());
+
+    // The frame, drawn for the label's size and colours.
+    label->resize(120, 30);
+    qt.label->resize(120, 30);
+    QCOMPARE(game.grab(), qt.grab());
+    for (QLabel *each : {static_cast<QLabel *>(label), qt.label}) {
+        QPalette colours = each->palette();
+        colours.setColor(QPalette::Dark, QColor(255, 128, 0));
+        colours.setColor(QPalette::Light, QColor(0, 128, 255));
+        each->setPalette(colours);
+    }
+    QCOMPARE(game.grab(), qt.grab());
+    label->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    qt.label->setFrameStyle(QFrame::Panel | QFrame::Raised);
     QCOMPARE(game.grab(), qt.grab());
 }
 

@@ -43,8 +43,8 @@ void GameLabel::setForeColor(const QColor &color)
     setPalette(colours);
 }
 
-// Qt's own painting of a plain-text label, with the caption laid out once
-// rather than at every paint.
+// Qt's own painting of a plain-text label, with the frame and the caption's
+// layout kept between paints.
 void GameLabel::paintEvent(QPaintEvent *event)
 {
     if (!LabelText::drawsOneLine(text())) {
@@ -52,7 +52,18 @@ void GameLabel::paintEvent(QPaintEvent *event)
         return;
     }
     QPainter painter(this);
-    drawFrame(&painter);
+    if (frameShape() != QFrame::NoFrame) {
+        const QPalette &colours = palette();
+        const FrameCache::Key key{size(),
+                                  devicePixelRatioF(),
+                                  frameStyle(),
+                                  lineWidth(),
+                                  midLineWidth(),
+                                  colours.cacheKey(),
+                                  colours.currentColorGroup(),
+                                  style()};
+        m_frame.paint(painter, key, [this](QPainter &onPicture) { drawFrame(&onPicture); });
+    }
     painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
     m_text.draw(painter, contentsRect(), QStyle::visualAlignment(Qt::LeftToRight, alignment()),
                 text());

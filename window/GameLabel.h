@@ -1,5 +1,6 @@
 #pragma once
 
+#include "window/FrameCache.h"
 #include "window/LabelText.h"
 
 #include <QLabel>
@@ -35,6 +36,7 @@ protected:
 
 private:
     bool m_autoSize = false;
+    FrameCache m_frame;
     LabelText m_text;
 };
 
