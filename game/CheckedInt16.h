@@ -19,6 +19,7 @@ inline Int16 toInt16(long long value)
         throwOverflow();
     return static_cast<Int16>(value);
 }
+
 // Floating values are rounded to the nearest integer, ties to even, first.
 Int16 roundToInt16(double value);
 
