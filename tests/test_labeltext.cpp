@@ -1,7 +1,7 @@
 // The game's labels keep their frames and their captions' layouts between
 // paints; what they draw must stay what Qt's own label draws, pixel for
-// pixel, over the window's colours, whatever changed since the last paint. Run at device pixel ratio 1 and, as
-// test_labeltext_hidpi, at 2.
+// pixel, over the window's colours, whatever changed since the last paint.
+// Run at device pixel ratio 1 and, as test_labeltext_hidpi, at 2.
 #include "app/Application.h"
 #include "window/GameLabel.h"
 
