@@ -7,11 +7,9 @@
 
 namespace dekamira {
 
-Int16 toInt16(long long value)
+void throwOverflow()
 {
-    if (value < std::numeric_limits<Int16>::min() || value > std::numeric_limits<Int16>::max())
-        throw RuntimeError::overflow();
-    return static_cast<Int16>(value);
+    throw RuntimeError::overflow();
 }
 
 Int16 roundToInt16(double value)

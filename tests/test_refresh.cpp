@@ -6,6 +6,7 @@
 #include "window/Tavola.h"
 
 #include <QApplication>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -104,6 +105,7 @@ private slots:
     void paricmd2CyanAndMessageEmpty_data();
     void paricmd2CyanAndMessageEmpty();
     void controlsAreDrawnOverTheLayer();
+    void refreshRepaintsOnlyWhatShowsTheLayer();
     void resizingDoesNotRepaintTheGradient();
     void gameScaleAfterTheRefresh_data();
     void gameScaleAfterTheRefresh();
@@ -331,6 +333,44 @@ void TestRefresh::controlsAreDrawnOverTheLayer()
     // Where the exit button stands, its face hides the gradient.
     const QPoint onExit = (QPointF(430, 40) * ratio).toPoint();
     QVERIFY(shown.pixel(onExit) != layer.pixel(onExit));
+}
+
+// Counts the paints each watched control gets.
+class PaintCounter : public QObject {
+public:
+    QMap<QString, int> paints;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched->objectName()];
+        return false;
+    }
+};
+
+void TestRefresh::refreshRepaintsOnlyWhatShowsTheLayer()
+{
+    Game game;
+    game.start();
+    QVERIFY(QTest::qWaitForWindowExposed(game.window.get()));
+    game.control<FaceButton>("paricmd")->show();
+    game.control<FaceButton>("disparicmd")->show();
+    QTest::qWait(50);
+    PaintCounter counter;
+    for (QWidget *control : surfaceOf(game)->findChildren<QWidget *>())
+        control->installEventFilter(&counter);
+
+    refresh(game, {0.6F, 0.2F});
+    QCoreApplication::processEvents();
+
+    // The faces and the opaque title cover their places: the new gradient
+    // does not show there, so they keep the pixels they have.
+    for (const char *name : {"cmdExit", "cmdNext", "paricmd", "disparicmd", "Label6"})
+        QVERIFY2(!counter.paints.contains(QLatin1String(name)), name);
+    // The see-through labels are drawn again over it.
+    for (const char *name : {"Label12", "Label14", "lblconto"})
+        QVERIFY2(counter.paints.value(QLatin1String(name)) > 0, name);
 }
 
 void TestRefresh::resizingDoesNotRepaintTheGradient()

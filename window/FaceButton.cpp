@@ -35,6 +35,7 @@ void FaceButton::setBackColor(const QColor &color)
     if (color == m_backColor)
         return;
     m_backColor = color;
+    m_backRgb = color.rgb();
     update();
 }
 
@@ -81,7 +82,12 @@ bool FaceButton::event(QEvent *event)
             break;
         }
     }
-    return QAbstractButton::event(event);
+    const bool handled = QAbstractButton::event(event);
+    // The style's polish makes buttons see-through; a face paints every
+    // pixel of its place, so nothing beneath it need be painted first.
+    if (event->type() == QEvent::Polish)
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    return handled;
 }
 
 void FaceButton::paintEvent(QPaintEvent *)

@@ -18,10 +18,18 @@ public:
 
     explicit FaceButton(QWidget *parent = nullptr);
 
-    // Cheap enough to call in a tight loop: a hit's flash sets the colour
-    // thousands of times and only the first change schedules a repaint.
+    // An invalid colour leaves the face in the system's button colour. Only
+    // a change schedules a repaint.
     void setBackColor(const QColor &color);
     QColor backColor() const { return m_backColor; }
+    // The same for an opaque colour, cheap enough for a tight loop: a hit's
+    // flash sets the colour thousands of times, and after the first time
+    // each pass is a comparison.
+    void setBackRgb(QRgb rgb)
+    {
+        if (!m_backColor.isValid() || rgb != m_backRgb)
+            setBackColor(QColor(rgb));
+    }
 
     void setPictures(const QIcon &picture, const QIcon &downPicture, const QIcon &disabledPicture);
 
@@ -35,6 +43,7 @@ private:
     const QIcon &currentPicture() const;
 
     QColor m_backColor;
+    QRgb m_backRgb = 0;
     QIcon m_picture;
     QIcon m_downPicture;
     QIcon m_disabledPicture;

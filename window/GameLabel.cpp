@@ -1,6 +1,8 @@
 #include "window/GameLabel.h"
 
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
 
 namespace dekamira {
 
@@ -39,6 +41,32 @@ void GameLabel::setForeColor(const QColor &color)
     QPalette colours = palette();
     colours.setColor(QPalette::WindowText, color);
     setPalette(colours);
+}
+
+// Qt's own painting of a plain-text label, with the frame and the caption's
+// layout kept between paints.
+void GameLabel::paintEvent(QPaintEvent *event)
+{
+    if (!LabelText::drawsOneLine(text())) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    if (frameShape() != QFrame::NoFrame) {
+        const QPalette &colours = palette();
+        const FrameCache::Key key{size(),
+                                  devicePixelRatioF(),
+                                  frameStyle(),
+                                  lineWidth(),
+                                  midLineWidth(),
+                                  colours.cacheKey(),
+                                  colours.currentColorGroup(),
+                                  style()};
+        m_frame.paint(painter, key, [this](QPainter &onPicture) { drawFrame(&onPicture); });
+    }
+    painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
+    m_text.draw(painter, contentsRect(), QStyle::visualAlignment(Qt::LeftToRight, alignment()),
+                text());
 }
 
 void GameLabel::mousePressEvent(QMouseEvent *event)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "window/FrameCache.h"
+#include "window/LabelText.h"
+
 #include <QLabel>
 
 namespace dekamira {
@@ -26,12 +29,15 @@ public:
     bool autoSize() const { return m_autoSize; }
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     bool m_autoSize = false;
+    FrameCache m_frame;
+    LabelText m_text;
 };
 
 } // namespace dekamira

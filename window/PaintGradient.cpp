@@ -30,7 +30,7 @@ void PaintGradient(Surface &surface, Int16 first, Int16 second)
 {
     surface.useGameScale();
     paintBands(surface.backgroundLayer(), first, second);
-    surface.update();
+    surface.showLayer();
 }
 
 } // namespace dekamira

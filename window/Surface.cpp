@@ -75,14 +75,36 @@ QPoint Surface::toPixels(float left, float top) const
     return {int(std::lround(left)), int(std::lround(top * float(height()) / kGameScaleHeight))};
 }
 
+void Surface::showLayer()
+{
+    QRegion showing(rect());
+    for (QObject *child : children()) {
+        const auto *control = qobject_cast<QWidget *>(child);
+        if (control && control->isVisible() && coversItsPlace(*control))
+            showing -= control->geometry();
+    }
+    update(showing);
+}
+
+bool Surface::coversItsPlace(const QWidget &control)
+{
+    if (control.testAttribute(Qt::WA_OpaquePaintEvent))
+        return true;
+    return control.autoFillBackground() &&
+           control.palette().brush(control.backgroundRole()).isOpaque();
+}
+
 void Surface::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QImage &layer = backgroundLayer();
     const qreal ratio = layer.devicePixelRatio();
-    const QRect area = event->rect();
-    const QRectF source(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio);
-    painter.drawImage(QRectF(area), layer, source);
+    // Rectangle by rectangle: a copy clipped to a region spreads its rows
+    // over Qt's worker threads and wakes them all.
+    for (const QRect &area : event->region()) {
+        const QRectF source(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio);
+        painter.drawImage(QRectF(area), layer, source);
+    }
 }
 
 void Surface::mousePressEvent(QMouseEvent *event)

@@ -26,6 +26,11 @@ public:
     // pixels.
     QPoint toPixels(float left, float top) const;
 
+    // Shows what was painted into the layer. The controls that cover their
+    // whole place with their own pixels keep them: only what shows the layer
+    // is painted again.
+    void showLayer();
+
 signals:
     void clicked();
 
@@ -35,6 +40,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    static bool coversItsPlace(const QWidget &control);
+
     QImage m_layer;
     bool m_gameScale = false;
     bool m_pressed = false;

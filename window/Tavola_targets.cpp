@@ -45,9 +45,10 @@ Int16 Tavola::drawPenaltyNumber(FaceButton &button, Int16 reseed, const NumberRu
 
 void Tavola::flash(FaceButton &button, const QColor &colour, Int16 passes)
 {
+    const QRgb rgb = colour.rgb();
     for (m_state.flashLoop = 1; m_state.flashLoop <= passes;
          m_state.flashLoop = toInt16(m_state.flashLoop + 1))
-        button.setBackColor(colour);
+        button.setBackRgb(rgb);
 }
 
 void Tavola::hit(FaceButton &button, const NumberRule &rule, Int16 *kept)

@@ -54,8 +54,15 @@ private:
 
 class FakeSound final : public SoundPlayer {
 public:
-    void play(const QString &path) override { played.append(path); }
+    void play(const QString &path) override
+    {
+        played.append(path);
+        if (whilePlaying)
+            whilePlaying(path);
+    }
     QStringList played;
+    // Runs as each sound starts, as if the test looked at the window then.
+    std::function<void(const QString &path)> whilePlaying;
 };
 
 class FakeExit final : public ProgramExit {
