@@ -3,7 +3,9 @@
 // the gradient, plain colour stores for a flash, plain widget moves for the
 // targets' jumps. The rows "with repaint" add the paint and flush the
 // handler's updates cause, beside a plain window of the game window's size
-// repainted whole and flushed. Run with -callgrind for instruction counts.
+// repainted whole and flushed, and beside the same window drawing the same
+// pixels as the game's: its captions, frames and controls over the
+// background. Run with -callgrind for instruction counts.
 #include "app/Application.h"
 #include "tests/support/Fakes.h"
 #include "window/FaceButton.h"
@@ -14,12 +16,17 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTest>
 
+#include <qdrawutil.h>
+
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <vector>
 
 using dekamira::FaceButton;
 using dekamira::Tavola;
@@ -120,6 +127,104 @@ protected:
     }
 };
 
+// One thing the game window shows over its background, in the window's
+// coordinates: a label's caption, which lets the background show around it,
+// or a control that covers its whole place with its own pixels.
+struct Mark {
+    QString name;
+    QRect rect;
+    QColor colour;
+    bool covers = false;
+    QFont font;
+    Qt::Alignment alignment;
+    QString text;
+    QPalette palette;
+    int frameWidth = 0;
+    QRect textRect;
+};
+
+// The game window as a handler's repaint left it: its size and, bottom to
+// top, what it shows over its background.
+struct Scene {
+    QSize size;
+    std::vector<Mark> marks;
+};
+
+// Where a control paints every pixel of its place, the game keeps them;
+// elsewhere its background shows.
+bool coversItsPlace(const QWidget &control)
+{
+    return control.testAttribute(Qt::WA_OpaquePaintEvent) ||
+           (control.autoFillBackground() &&
+            control.palette().brush(control.backgroundRole()).isOpaque());
+}
+
+Scene sceneOf(const Game &game)
+{
+    Scene scene{game.window->size(), {}};
+    const auto *area = game.control<dekamira::Surface>("clientArea");
+    for (QObject *child : area->children()) {
+        const auto *control = qobject_cast<QWidget *>(child);
+        if (!control || !control->isVisible())
+            continue;
+        Mark mark;
+        mark.name = control->objectName();
+        mark.rect = QRect(control->mapTo(game.window.get(), QPoint(0, 0)), control->size());
+        // A button stands for its own pixels, as a covering label does: its
+        // place is filled.
+        const auto *label = qobject_cast<const QLabel *>(control);
+        mark.covers = !label || coversItsPlace(*control);
+        if (mark.covers) {
+            const auto *button = qobject_cast<const FaceButton *>(control);
+            mark.colour =
+                button ? button->backColor() : control->palette().color(control->backgroundRole());
+        } else {
+            mark.colour = label->palette().color(label->foregroundRole());
+            mark.font = label->font();
+            mark.alignment = label->alignment();
+            mark.text = label->text();
+            mark.palette = label->palette();
+            if (label->frameShape() != QFrame::NoFrame)
+                mark.frameWidth = label->lineWidth();
+            mark.textRect = label->contentsRect().translated(mark.rect.topLeft());
+        }
+        scene.marks.push_back(mark);
+    }
+    return scene;
+}
+
+// The same window as PlainWindow, drawing the pixels the game's window shows
+// in the plainest way Qt has: the background copied whole, each label's
+// frame and caption drawn anew, each covering control's place filled.
+class SamePixelsWindow : public PlainWindow {
+public:
+    explicit SamePixelsWindow(Scene scene)
+        : PlainWindow(scene.size), m_marks(std::move(scene.marks))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.drawImage(QPoint(0, 0), image);
+        for (const Mark &mark : m_marks) {
+            if (mark.covers) {
+                painter.fillRect(mark.rect, mark.colour);
+                continue;
+            }
+            if (mark.frameWidth > 0)
+                qDrawShadePanel(&painter, mark.rect, mark.palette, true, mark.frameWidth);
+            painter.setFont(mark.font);
+            painter.setPen(mark.colour);
+            painter.drawText(mark.textRect, int(mark.alignment), mark.text);
+        }
+    }
+
+private:
+    const std::vector<Mark> m_marks;
+};
+
 // 256 fills into the image, like the gradient's bands.
 void fillBands(QImage &image)
 {
@@ -158,6 +263,8 @@ private slots:
     void floorWidgetMoves();
     void floorRepaint_data();
     void floorRepaint();
+    void floorSamePixels_data();
+    void floorSamePixels();
 
     void paintGradient_data() { ratios(); }
     void paintGradient();
@@ -223,6 +330,61 @@ void BenchHandlers::floorRepaint()
         windowSize = game->window->size();
     }
     PlainWindow window(windowSize);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    const PaintCounter counter(&window);
+    QColor colour;
+    const auto body = [&] {
+        storeColours(stores, colour);
+        fillBands(window.image);
+        window.update();
+        repaintNow();
+    };
+    warmUp(body);
+    const int paintsBefore = counter.paints;
+    QBENCHMARK
+    {
+        body();
+    }
+    QVERIFY(counter.paints > paintsBefore);
+}
+
+void BenchHandlers::floorSamePixels_data()
+{
+    QTest::addColumn<bool>("hit");
+    QTest::addColumn<int>("stores");
+    QTest::newRow("refresh") << false << 0;
+    QTest::newRow("hit") << true << 20000;
+}
+
+void BenchHandlers::floorSamePixels()
+{
+    QFETCH(bool, hit);
+    QFETCH(int, stores);
+    // The game's window as the measured handler's repaint leaves it, the hit
+    // re-armed as in hitWithRepaint.
+    Scene scene;
+    {
+        const auto game = gameInPlay();
+        if (hit) {
+            game->control<FaceButton>("paricmd")->show();
+            game->window->state().score = 0;
+            game->window->raiseEvent(&Tavola::paricmd_Click);
+        } else {
+            game->window->raiseEvent(&Tavola::cmdNext_Click);
+        }
+        repaintNow();
+        scene = sceneOf(*game);
+    }
+    // The score's label shows the background, its caption the score after
+    // the handler.
+    const auto score = std::find_if(scene.marks.begin(), scene.marks.end(),
+                                    [](const Mark &mark) { return mark.name == "Punteggio"; });
+    QVERIFY(score != scene.marks.end());
+    QVERIFY(!score->covers);
+    QCOMPARE(score->text.trimmed(), hit ? QStringLiteral("1") : QStringLiteral("0"));
+    SamePixelsWindow window(std::move(scene));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCoreApplication::processEvents();

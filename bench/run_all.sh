@@ -6,7 +6,8 @@
 #      first paint (callgrind), the time to the box mapped (paired, interleaved
 #      runs) and the peak memory at the box, in a private Xvfb;
 #   2. the handlers, alone and with the repaint they cause, beside their
-#      floors: instruction counts under callgrind, and wall time;
+#      floors (for a repaint, also the same pixels drawn by bare Qt):
+#      instruction counts under callgrind, and wall time;
 #   3. the first sound: from the click to the effect started, in a fresh
 #      process each time;
 #   4. a school day: eight hours of play in one process (memory growth);
@@ -154,6 +155,8 @@ movement() {
 handler_row() { # label game floor goal  (both in the same unit)
     printf '| %s | %s | %s | %s | %s |\n' "$1" "$2" "$3" "$(ratio "$2" "$3")" "$4"
 }
+# What the second floor of a repaint draws, in a window of the game window's size.
+same_pixels="256 fills, the background copied whole, each label's frame and caption drawn (QPainter::drawText), each covering control's place filled, flushed"
 handler_table() { # FILE UNIT FORMAT
     local f=$1 fmt=$3
     local fills1 fills2 stores20 stores10 moves
@@ -170,6 +173,8 @@ handler_table() { # FILE UNIT FORMAT
     handler_row "Turn refresh + its repaint" "$(n "$(value "$f" turnRefreshWithRepaint "")")" \
         "$(n "$(value "$f" floorRepaint refresh)")" \
         "256 fills + one plain full-window repaint and flush"
+    handler_row "Turn refresh + its repaint" "$(n "$(value "$f" turnRefreshWithRepaint "")")" \
+        "$(n "$(value "$f" floorSamePixels refresh)")" "the same pixels drawn by bare Qt: $same_pixels"
     handler_row "PaintGradient, DPR 1" "$(n "$(value "$f" paintGradient "dpr 1")")" \
         "$(n "$fills1")" "256 fills, DPR 1"
     handler_row "PaintGradient, DPR 2" "$(n "$(value "$f" paintGradient "dpr 2")")" \
@@ -179,6 +184,9 @@ handler_table() { # FILE UNIT FORMAT
     handler_row "Hit + its repaint" "$(n "$(value "$f" hitWithRepaint "")")" \
         "$(n "$(value "$f" floorRepaint hit)")" \
         "20000 colour stores + 256 fills + one plain full-window repaint and flush"
+    handler_row "Hit + its repaint" "$(n "$(value "$f" hitWithRepaint "")")" \
+        "$(n "$(value "$f" floorSamePixels hit)")" \
+        "20000 colour stores + the same pixels drawn by bare Qt: $same_pixels"
     handler_row "Miss (box answered by the fake)" "$(n "$(value "$f" miss "")")" \
         "$(n "$(add "$stores10" "$fills1")")" "10000 colour stores + 256 fills"
     handler_row "Movement step (mean of the 6 moves)" "$(n "$(movement "$f")")" "$(n "$moves")" \
@@ -332,6 +340,8 @@ startup_ms_ratio=$(paired_ratio bare 3)
 startup_kib_ratio=$(paired_ratio bare 4)
 refresh_ratio=$(ratio "$refresh_ir" "$refresh_floor_ir")
 hit_ratio=$(ratio "$hit_ir" "$hit_floor_ir")
+refresh_same_ir=$(value "$cg" floorSamePixels refresh)
+hit_same_ir=$(value "$cg" floorSamePixels hit)
 idle_ratio=$(awk -v v="$idle_ratio" 'BEGIN {printf "%.2f", v}')
 growth_kib=$(field growth rss_kib)
 growth_heap=$(field growth heap_bytes)
@@ -348,7 +358,9 @@ Load average (1 min) at the start of each part: start-up $startup_load, handlers
 | Launch → name box, time (median of $runs paired runs) | ${startup_ms[dekamira]} ms | ${startup_ms[bare]} ms | $startup_ms_ratio | ≤ 1.15: $(verdict "$startup_ms_ratio" 1.15) |
 | Peak memory at the name box | $(mib "${startup_kib[dekamira]}") | $(mib "${startup_kib[bare]}") | $startup_kib_ratio | ≤ 1.08: $(verdict "$startup_kib_ratio" 1.08) |
 | Turn refresh + the repaint it causes, instructions | $(millions "$refresh_ir") | 256 fills + one plain full-window repaint and flush: $(millions "$refresh_floor_ir") | $refresh_ratio | ≤ 1.5: $(verdict "$refresh_ratio" 1.5) |
+| Turn refresh + the repaint it causes, beside the same pixels drawn by bare Qt | $(millions "$refresh_ir") | 256 fills + the background, the labels' captions and frames and the covering controls drawn plainly, repainted whole and flushed: $(millions "$refresh_same_ir") | $(ratio "$refresh_ir" "$refresh_same_ir") | (the goal stands against the bare floor) |
 | Hit + repaint, instructions | $(millions "$hit_ir") | 20000 colour stores + the same: $(millions "$hit_floor_ir") | $hit_ratio | ≤ 1.5: $(verdict "$hit_ratio" 1.5) |
+| Hit + repaint, beside the same pixels drawn by bare Qt | $(millions "$hit_ir") | 20000 colour stores + the same pixels: $(millions "$hit_same_ir") | $(ratio "$hit_ir" "$hit_same_ir") | (the goal stands against the bare floor) |
 | First sound: its click to its wave loaded and ready for the output (median of $sound_runs fresh processes; worst $sound_worst ms) | $sound_ready ms, the module and Qt Multimedia loaded at the click (effect started after $sound_started ms) | the module loaded at start-up: $sound_preloaded_ready ms (started after $sound_preloaded_started ms) | | ≤ 16 ms (one frame): $(verdict "$sound_ready" 16) |
 | CPU while the targets move and nothing is clicked (median of $idle_runs runs of $idle_seconds s: $idle_ratios) | $idle_game % of a core | a bare window doing the same widget moves and clock label, at the same time: $idle_floor % | $idle_ratio | ≤ 1.2: $(verdict "$idle_ratio" 1.2) |
 
