@@ -248,6 +248,30 @@ void storeColours(int stores, QColor &colour)
     }
 }
 
+// The stores and fills a floor stands for, then the window repainted whole
+// and flushed.
+void repaintWhole(PlainWindow &window, int stores)
+{
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    const PaintCounter counter(&window);
+    QColor colour;
+    const auto body = [&] {
+        storeColours(stores, colour);
+        fillBands(window.image);
+        window.update();
+        repaintNow();
+    };
+    warmUp(body);
+    const int paintsBefore = counter.paints;
+    QBENCHMARK
+    {
+        body();
+    }
+    QVERIFY(counter.paints > paintsBefore);
+}
+
 } // namespace
 
 class BenchHandlers : public QObject {
@@ -330,24 +354,7 @@ void BenchHandlers::floorRepaint()
         windowSize = game->window->size();
     }
     PlainWindow window(windowSize);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCoreApplication::processEvents();
-    const PaintCounter counter(&window);
-    QColor colour;
-    const auto body = [&] {
-        storeColours(stores, colour);
-        fillBands(window.image);
-        window.update();
-        repaintNow();
-    };
-    warmUp(body);
-    const int paintsBefore = counter.paints;
-    QBENCHMARK
-    {
-        body();
-    }
-    QVERIFY(counter.paints > paintsBefore);
+    repaintWhole(window, stores);
 }
 
 void BenchHandlers::floorSamePixels_data()
@@ -385,24 +392,7 @@ void BenchHandlers::floorSamePixels()
     QVERIFY(!score->covers);
     QCOMPARE(score->text.trimmed(), hit ? QStringLiteral("1") : QStringLiteral("0"));
     SamePixelsWindow window(std::move(scene));
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCoreApplication::processEvents();
-    const PaintCounter counter(&window);
-    QColor colour;
-    const auto body = [&] {
-        storeColours(stores, colour);
-        fillBands(window.image);
-        window.update();
-        repaintNow();
-    };
-    warmUp(body);
-    const int paintsBefore = counter.paints;
-    QBENCHMARK
-    {
-        body();
-    }
-    QVERIFY(counter.paints > paintsBefore);
+    repaintWhole(window, stores);
 }
 
 void BenchHandlers::floorColourStores_data()
