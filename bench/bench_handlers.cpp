@@ -62,6 +62,15 @@ void forget(Game &game)
     game.dialogs.boxes.clear();
 }
 
+// A hit's target re-armed as the movement would: shown again, the score kept
+// low, the fakes' notes dropped.
+void rearmHit(Game &game, FaceButton &target)
+{
+    target.show();
+    game.window->state().score = 0;
+    forget(game);
+}
+
 // The first runs fill the caches the game keeps for its whole life (glyphs,
 // styles, pictures): the figures are for every run after them, the only
 // iteration callgrind counts included.
@@ -375,8 +384,7 @@ void BenchHandlers::floorSamePixels()
     {
         const auto game = gameInPlay();
         if (hit) {
-            game->control<FaceButton>("paricmd")->show();
-            game->window->state().score = 0;
+            rearmHit(*game, *game->control<FaceButton>("paricmd"));
             game->window->raiseEvent(&Tavola::paricmd_Click);
         } else {
             game->window->raiseEvent(&Tavola::cmdNext_Click);
@@ -485,10 +493,7 @@ void BenchHandlers::hit()
     const auto game = gameInPlay();
     auto *target = game->control<FaceButton>("paricmd");
     const auto body = [&] {
-        // Re-armed as the movement would: shown again, the score kept low.
-        target->show();
-        game->window->state().score = 0;
-        forget(*game);
+        rearmHit(*game, *target);
         game->window->raiseEvent(&Tavola::paricmd_Click);
     };
     warmUp(body);
@@ -590,13 +595,9 @@ void BenchHandlers::hitWithRepaint()
     const auto game = gameInPlay();
     auto *target = game->control<FaceButton>("paricmd");
     const PaintCounter counter(game->control<dekamira::Surface>("clientArea"));
-    // Re-armed as the movement would, inside the measured loop like the
-    // hit above: the target's showing is painted with the hit's repaint.
-    const auto rearm = [&] {
-        target->show();
-        game->window->state().score = 0;
-        forget(*game);
-    };
+    // Re-armed inside the measured loop like the hit above: the target's
+    // showing is painted with the hit's repaint.
+    const auto rearm = [&] { rearmHit(*game, *target); };
     const auto body = [&] {
         game->window->raiseEvent(&Tavola::paricmd_Click);
         repaintNow();
